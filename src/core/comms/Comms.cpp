@@ -1,0 +1,72 @@
+#include "comms/Comms.h"
+
+#include <cstdio>
+
+#include "system/Clock.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+CComms::CComms(UserInterface& ui, Clock& clock, std::unique_ptr<SerialDevice> device)
+    : m_ui(ui), m_clock(clock), m_device(std::move(device)) {}
+
+CComms::~CComms() { Close(); }
+
+std::string CComms::PortName(int port) {
+    char name[32];
+    if (port >= 10) {
+        std::snprintf(name, sizeof name, "\\\\.\\COM%d", port);
+    } else {
+        std::snprintf(name, sizeof name, "COM%d:", port);
+    }
+    return name;
+}
+
+SerialSettings CComms::Settings() const {
+    return {m_baudIndex, m_flowIndex, m_parityIndex, m_stopIndex, m_dataIndex};
+}
+
+bool CComms::Open() {
+    const int port = m_port.load();
+    if (port == 0) return false;
+    switch (m_device->Open(port, Settings())) {
+        case SerialOpenResult::OpenFailed:
+            m_ui.MessageBox("Failed to open " + PortName(port));
+            return false;
+        case SerialOpenResult::SettingsRejected:
+            // The device is released; m_port stays until the caller's Close or the loader resets it.
+            m_ui.MessageBox("Problem with " + PortName(port));
+            return false;
+        case SerialOpenResult::Ok:
+            break;
+    }
+    m_deviceOpen = true;
+    m_lastPort = port;
+    m_device->Purge();
+    return true;
+}
+
+void CComms::Close() {
+    if (m_deviceOpen) {
+        if (m_port.load() > 0) m_device->Purge();
+        m_device->Close();
+        m_deviceOpen = false;
+    }
+    m_port.store(0);
+}
+
+void CComms::Purge() {
+    if (IsOpen() && m_deviceOpen) m_device->Purge();
+}
+
+bool CComms::Configure() {
+    if (IsOpen()) Close();
+    if (m_ui.RunSerialDialog(*this) && Open()) {
+        m_device->Purge();
+        return true;
+    }
+    Close();
+    return false;
+}
+
+}  // namespace pelm

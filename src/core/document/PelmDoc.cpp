@@ -1,0 +1,158 @@
+#include "document/PelmDoc.h"
+
+#include "document/Hints.h"
+#include "system/Clock.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+CPelmDoc::CPelmDoc(const DocServices& services)
+    : m_sounderPort(services.ui, services.clock, services.serialDevices()),
+      m_gpsPort(services.ui, services.clock, services.serialDevices()),
+      m_pRecord(std::make_unique<CPelmData>()),
+      m_depthColours(EchogramPalette()),
+      m_ui(services.ui),
+      m_clock(services.clock),
+      m_network(services.network),
+      m_updateAllViews(services.updateAllViews) {
+    m_nSocketPort = 1600;
+    CreateDgramSocket(1600);
+    m_soundVelocity = 1500;
+    m_qaThreshold = 80;
+    m_sounderFormat = 0;
+    m_latencyAdjust = false;
+}
+
+CPelmDoc::~CPelmDoc() {
+    {
+        std::lock_guard socketLock(m_socketLock);
+        m_pDgramSocket.reset();
+    }
+    auto lock = Lock();
+    // Closing the ports releases their readers; they leave their loops before the ports go.
+    m_sounderPort.Close();
+    m_gpsPort.Close();
+    CloseLog();
+    m_pRecord.reset();
+}
+
+void CPelmDoc::UpdateAllViews(int hint) {
+    if (m_updateAllViews) m_updateAllViews(hint);
+}
+
+bool CPelmDoc::OnNewDocument() {
+    auto lock = Lock();
+    m_depthColours = EchogramPalette();
+    m_nDepthCount = 0;
+    m_nPosCount = 0;
+    m_strLogFile.clear();
+    m_bLogging = false;
+
+    m_formatDescription = "Any GGA";
+    m_startId = "GGA";
+    m_endId.clear();
+    m_xField = 3;
+    m_yField = 2;
+    m_zField = 8;
+    m_geographic = true;
+    m_useElevation = false;
+    m_minValues = 3;
+    m_minLength = 6;
+    m_idFlags = 1;
+    m_minQa = 0;
+    m_positionFormat = "Lo %.6f La %.6f El %.1f (%d)";
+    m_multiPart = false;
+    m_partBuffer.clear();
+
+    m_points.ClearAll();
+    m_depthText = "no depth seen";
+    m_positionText = "no position seen";
+
+    m_sounderIndex = 0;
+    m_depthHandlerIdle = false;
+    m_gpsHandlerIdle = false;
+    m_depth = m_heave = m_pitch = m_roll = 0.0;
+    m_testData = false;
+
+    m_sounderPort.Close();
+    m_gpsPort.Close();
+
+    m_wEventNo = 0;
+    m_limits = {-180, -90, 180, 90};
+    m_qaField = 4;
+
+    UpdateAllViews(kHintRedrawAll);
+    return true;
+}
+
+void CPelmDoc::OnFrameTick() {
+    auto lock = Lock();
+    --m_positionTimeout;
+    --m_depthTimeout;
+    ++m_tickCount;
+    if (m_tickCount % 10 == 0) {
+        m_updateHint = kHintSecondMark;
+        if (m_testData) OnDepthString(MakeTestDepthLine());
+    }
+    if (m_tickCount % 100 == 0) m_updateHint = kHintTenSecondMark;
+    if (m_samplePeriod != 0 && m_tickCount % m_samplePeriod == 0) m_updateHint |= kHintSample;
+    if (m_updateHint != 0) UpdateAllViews(m_updateHint);
+    m_updateHint = 0;
+}
+
+void CPelmDoc::OnEchoConnect() {
+    if (m_sounderPort.IsOpen()) {
+        auto lock = Lock();
+        m_sounderPort.Close();
+        m_depth = 0.0;
+        UpdateAllViews(kHintEchoDisconnected);
+    } else {
+        // The settings dialog is modal: the readers go on while the surveyor chooses.
+        m_sounderPort.Configure();
+        StartEchoReaderThread();
+    }
+    auto lock = Lock();
+    m_depthHandlerIdle = m_sounderPort.IsOpen();
+}
+
+void CPelmDoc::OnGpsConnect() {
+    if (m_gpsPort.IsOpen()) {
+        auto lock = Lock();
+        m_gpsPort.Close();
+    } else {
+        m_gpsPort.Configure();
+        StartGpsReaderThread();
+    }
+    auto lock = Lock();
+    m_gpsHandlerIdle = m_gpsPort.IsOpen();
+}
+
+void CPelmDoc::OnTextMode(int mode) {
+    auto lock = Lock();
+    m_textMode = mode;
+}
+
+void CPelmDoc::OnGpsClear() {
+    auto lock = Lock();
+    m_points.ClearAll();
+    UpdateAllViews(kHintPoints);
+}
+
+void CPelmDoc::OnDebug() {
+    auto lock = Lock();
+    m_debug = !m_debug;
+}
+
+void CPelmDoc::CloseLog() {
+    auto lock = Lock();
+    if (m_pLogFile) {
+        m_pLogFile->Flush();
+        m_pLogFile->Close();
+        m_pLogFile.reset();
+    }
+    m_bLogging = false;
+    m_bReplayRunning = false;
+    m_strLogFile.clear();
+}
+
+}  // namespace pelm

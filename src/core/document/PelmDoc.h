@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "comms/Comms.h"
+#include "display/DepthColours.h"
+#include "display/XyzArray.h"
+#include "document/DatagramSocket.h"
+#include "document/LogFile.h"
+#include "document/PelmData.h"
+
+namespace pelm {
+
+class Clock;
+class UserInterface;
+
+// GPS limits in whole degrees.
+struct RECT {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// What the document needs from the machine it runs on. All references outlive the document.
+struct DocServices {
+    UserInterface& ui;
+    Clock& clock;
+    DatagramNetwork& network;
+    SerialDeviceFactory serialDevices;
+    // Called from any thread; the views receive the hint on the user-interface thread in order.
+    std::function<void(int hint)> updateAllViews;
+};
+
+// The single survey document: acquisition state, parser settings, modes, the current record,
+// the log file, the datagram socket and the point store. The user-interface thread and one
+// reader thread per open port share it; whoever touches shared state holds Lock().
+class CPelmDoc {
+public:
+    explicit CPelmDoc(const DocServices& services);
+    ~CPelmDoc();
+    CPelmDoc(const CPelmDoc&) = delete;
+    CPelmDoc& operator=(const CPelmDoc&) = delete;
+
+    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_docLock); }
+
+    // Lifecycle and per-tick work.
+    bool OnNewDocument();
+    void OnFrameTick();
+    void UpdateAllViews(int hint);
+
+    // Connections and modes.
+    void OnEchoConnect();
+    void OnGpsConnect();
+    void OnTextMode(int mode);
+    void OnGpsClear();
+    void OnDebug();
+    void OnTestData();
+
+    // Line handling.
+    void OnDepthString(const std::string& line);
+    int ParsePosition(const std::string& line);
+    std::string MakeTestDepthLine();
+
+    // Log and datagrams.
+    void CloseLog();
+    void ReplayStep();
+    void CreateDgramSocket(int port);
+    void SendDatagram(const std::string& text);
+
+    // The text a text-mode view shows.
+    const std::string& DisplayText() const {
+        return m_textMode == 0 ? m_positionText : m_depthText;
+    }
+
+    // Acquisition, timing and modes.
+    CComms m_sounderPort;
+    CComms m_gpsPort;
+    bool m_depthHandlerIdle = false;
+    bool m_gpsHandlerIdle = false;
+    int m_tickCount = 0;
+    int m_samplePeriod = 4;
+    int m_updateHint = 0;
+    int m_positionTimeout = 500;
+    int m_depthTimeout = 500;
+    bool m_testData = false;
+    bool m_debug = false;
+    int m_textMode = 1;
+    int m_nDepthCount = 0;
+    int m_nPosCount = 0;
+
+    // Current depth reading and status texts.
+    double m_depth = 0.0;
+    double m_heave = 0.0;
+    double m_pitch = 0.0;
+    double m_roll = 0.0;
+    int m_qa = 0;
+    int m_sounderIndex = 0;
+    double m_sounderAux = 0.0;
+    int m_sounderStatus = 0;
+    std::string m_depthText;
+    std::string m_positionText;
+
+    // Echo sounder settings.
+    int m_sounderFormat = 0;
+    int m_soundVelocity = 1500;
+    bool m_latencyAdjust = false;
+    int m_qaThreshold = 80;
+
+    // Position parser settings.
+    std::string m_formatDescription;
+    std::string m_startId;
+    std::string m_endId;
+    int m_xField = 3;
+    int m_yField = 2;
+    int m_zField = 8;
+    bool m_geographic = true;
+    bool m_useElevation = false;
+    int m_minValues = 3;
+    int m_minLength = 6;
+    int m_idFlags = 1;
+    int m_minQa = 0;
+    int m_qaField = 4;
+    RECT m_limits;
+    std::string m_positionFormat;
+    bool m_multiPart = false;
+    std::string m_partBuffer;
+
+    // Log, record, events and datagrams.
+    std::string m_strLogFile;
+    std::unique_ptr<CLogFile> m_pLogFile;
+    bool m_bLogging = false;
+    bool m_bReplay = false;
+    bool m_bReplayRunning = false;
+    std::unique_ptr<CPelmData> m_pRecord;
+    std::uint16_t m_wEventNo = 0;
+    std::unique_ptr<DatagramSocket> m_pDgramSocket;
+    int m_nSocketPort = 1600;
+    int m_nSocketErrors = 0;
+    // Where datagrams go; the broadcast address unless the set-up aims them at one host.
+    std::string m_strDgramAddress = "255.255.255.255";
+
+    // Display.
+    CxyzArray m_points;
+    DepthColours m_depthColours{};
+
+private:
+    void StartEchoReaderThread();
+    void StartGpsReaderThread();
+
+    UserInterface& m_ui;
+    Clock& m_clock;
+    DatagramNetwork& m_network;
+    std::function<void(int)> m_updateAllViews;
+    std::recursive_mutex m_docLock;
+    // Serialises socket replacement against a send in progress on a reader thread.
+    std::mutex m_socketLock;
+};
+
+}  // namespace pelm

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace pelm {
+
+class CPelmDoc;
+struct CDepthViewState;
+
+// The framework's own commands, answered by the window system.
+class AppShell {
+public:
+    virtual ~AppShell() = default;
+    virtual void OnFileNew() = 0;
+    virtual void OnFileOpen() = 0;
+    virtual void OnFileSave() = 0;
+    virtual void OnFileSaveAs() = 0;
+    virtual void OnOpenRecentFile(int index) = 0;
+    virtual void OnAppExit() = 0;
+    virtual void OnAppAbout() = 0;
+    virtual void OnHelpTopics() = 0;
+    virtual void OnNextPane(bool forward) = 0;
+    virtual void OnReplay() = 0;
+    virtual int RecentFileCount() const = 0;
+};
+
+// Who a command reaches: the document, the frame (through the shell) and the active pane.
+struct CommandContext {
+    CPelmDoc* doc = nullptr;
+    AppShell* app = nullptr;
+    CDepthViewState* view = nullptr;
+};
+
+struct CommandRow {
+    int id;
+    // Status-bar prompt, then "\n" and the tool tip; empty when the command has none.
+    const char* prompt;
+    void (*handler)(CommandContext&);
+    // No rule means always enabled, never checked. A command without a handler is disabled.
+    bool (*enabled)(const CommandContext&);
+    bool (*checked)(const CommandContext&);
+};
+
+struct CommandState {
+    bool enabled = false;
+    bool checked = false;
+};
+
+std::span<const CommandRow> CommandTable();
+const CommandRow* FindCommand(int id);
+// Evaluates a command's rules with the document locked.
+CommandState QueryCommand(int id, const CommandContext& context);
+// Runs an enabled command's handler; false when the command is unknown or disabled.
+bool ExecuteCommand(int id, CommandContext& context);
+
+// The status-bar prompt and the tool tip of a command, split at the "\n".
+std::string CommandPrompt(const CommandRow& row);
+std::string CommandToolTip(const CommandRow& row);
+
+}  // namespace pelm

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "document/Hints.h"
+#include "support/DocFixture.h"
+
+namespace pelm::test {
+namespace {
+
+TEST(Document, ConstructionHoldsDefinedValuesBeforeAnyNewDocument) {
+    DocFixture f;
+    const CPelmDoc& d = *f.doc;
+    EXPECT_FALSE(d.m_sounderPort.IsOpen());
+    EXPECT_FALSE(d.m_gpsPort.IsOpen());
+    EXPECT_EQ(d.m_samplePeriod, 4);
+    EXPECT_EQ(d.m_positionTimeout, 500);
+    EXPECT_EQ(d.m_depthTimeout, 500);
+    EXPECT_EQ(d.m_textMode, 1);
+    EXPECT_EQ(d.m_soundVelocity, 1500);
+    EXPECT_EQ(d.m_qaThreshold, 80);
+    EXPECT_EQ(d.m_sounderFormat, 0);
+    EXPECT_FALSE(d.m_latencyAdjust);
+    EXPECT_EQ(d.m_xField, 3);
+    EXPECT_EQ(d.m_yField, 2);
+    EXPECT_EQ(d.m_zField, 8);
+    EXPECT_EQ(d.m_idFlags, 1);
+    EXPECT_EQ(d.m_qaField, 4);
+    EXPECT_EQ(d.m_limits.left, 0);
+    EXPECT_EQ(d.m_limits.bottom, 0);
+    EXPECT_TRUE(d.m_depthText.empty());
+    EXPECT_TRUE(d.m_positionText.empty());
+    EXPECT_TRUE(d.m_startId.empty());
+    EXPECT_NE(d.m_pRecord, nullptr);
+    EXPECT_NE(d.m_pDgramSocket, nullptr);
+    EXPECT_EQ(d.m_nSocketPort, 1600);
+    EXPECT_EQ(d.m_nSocketErrors, 0);
+    EXPECT_EQ(d.m_depthColours[kWaterColour], RGB(208, 255, 255));
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_TRUE(f.hints.empty());
+}
+
+TEST(Document, NewDocumentResetsTheSurveyButKeepsModesAndTheOpenLog) {
+    DocFixture f;
+    CPelmDoc& d = *f.doc;
+    d.m_debug = true;
+    d.m_textMode = 2;
+    d.m_tickCount = 77;
+    d.m_nDepthCount = 5;
+    d.m_nPosCount = 6;
+    d.m_strLogFile = "/tmp/survey.dlo";
+    d.m_bLogging = true;
+    d.m_testData = true;
+    d.m_wEventNo = 9;
+    d.m_depth = 3.2;
+    d.m_multiPart = true;
+    d.m_partBuffer = "part";
+    d.m_points.AddTrackPoint(1, 2, 3);
+    d.m_pLogFile = std::make_unique<CLogFile>();
+    CLogFile* log = d.m_pLogFile.get();
+
+    ASSERT_TRUE(d.OnNewDocument());
+
+    EXPECT_TRUE(d.m_debug);
+    EXPECT_EQ(d.m_textMode, 2);
+    EXPECT_EQ(d.m_tickCount, 77);
+    EXPECT_EQ(d.m_pLogFile.get(), log);
+    EXPECT_EQ(d.m_nDepthCount, 0);
+    EXPECT_EQ(d.m_nPosCount, 0);
+    EXPECT_TRUE(d.m_strLogFile.empty());
+    EXPECT_FALSE(d.m_bLogging);
+    EXPECT_FALSE(d.m_testData);
+    EXPECT_EQ(d.m_wEventNo, 0);
+    EXPECT_EQ(d.m_depth, 0.0);
+    EXPECT_FALSE(d.m_multiPart);
+    EXPECT_TRUE(d.m_partBuffer.empty());
+    EXPECT_EQ(d.m_points.GetSize(), 0);
+    EXPECT_EQ(d.m_depthText, "no depth seen");
+    EXPECT_EQ(d.m_positionText, "no position seen");
+    EXPECT_EQ(d.m_formatDescription, "Any GGA");
+    EXPECT_EQ(d.m_startId, "GGA");
+    EXPECT_EQ(d.m_positionFormat, "Lo %.6f La %.6f El %.1f (%d)");
+    EXPECT_EQ(d.m_limits.left, -180);
+    EXPECT_EQ(d.m_limits.top, -90);
+    EXPECT_EQ(d.m_limits.right, 180);
+    EXPECT_EQ(d.m_limits.bottom, 90);
+    EXPECT_EQ(f.hints, std::vector<int>{kHintRedrawAll});
+}
+
+// Hint raised by the tick that brings the counter to n, for a given sample period.
+struct TickCase {
+    int samplePeriod;
+    int tick;
+    int hint;  // 0: no update
+};
+
+TEST(Document, FrameTickRaisesTimeMarksAndEchogramSteps) {
+    const TickCase cases[] = {
+        {4, 1, 0}, {4, 4, 4},  {4, 8, 4},  {4, 10, 1}, {4, 20, 5},   {4, 30, 1},
+        {4, 40, 5}, {4, 100, 6}, {4, 200, 6}, {1, 1, 4},  {1, 10, 5}, {1, 100, 6},
+        {8, 10, 1}, {8, 16, 4},  {8, 80, 5},  {2, 50, 5}, {2, 110, 5}, {8, 100, 2},
+    };
+    for (const TickCase& c : cases) {
+        DocFixture f;
+        f.doc->m_samplePeriod = c.samplePeriod;
+        f.doc->m_tickCount = c.tick - 1;
+        f.doc->OnFrameTick();
+        const std::vector<int> expected =
+            c.hint == 0 ? std::vector<int>{} : std::vector<int>{c.hint};
+        EXPECT_EQ(f.hints, expected) << "period " << c.samplePeriod << " tick " << c.tick;
+        EXPECT_EQ(f.doc->m_updateHint, 0);
+        EXPECT_EQ(f.doc->m_positionTimeout, 499);
+        EXPECT_EQ(f.doc->m_depthTimeout, 499);
+    }
+}
+
+TEST(Document, TestDepthLineFollowsTheSineAndStampsTheSounderPort) {
+    DocFixture f;
+    f.clock.tick = 123456;
+    struct Case {
+        int tick;
+        const char* line;
+    } cases[] = {
+        {0, "1 2.50 0.0 0.0 0.0 12.5 100 24"},
+        {200, "1 4.50 0.0 0.0 0.0 12.5 100 24"},
+        {600, "1 0.50 0.0 0.0 0.0 12.5 100 24"},
+        {1000, "1 4.50 0.0 0.0 0.0 12.5 100 24"},
+    };
+    for (const Case& c : cases) {
+        f.doc->m_tickCount = c.tick;
+        EXPECT_EQ(f.doc->MakeTestDepthLine(), c.line) << "tick " << c.tick;
+    }
+    EXPECT_EQ(f.doc->m_sounderPort.m_lastLineTick, 123456u);
+}
+
+TEST(Document, EchoConnectCancelledLeavesThePortClosedAndTheHandlerNotIdle) {
+    DocFixture f;
+    f.doc->OnNewDocument();
+    f.doc->m_textMode = 2;
+    f.doc->m_samplePeriod = 1;
+    f.doc->OnEchoConnect();
+    EXPECT_EQ(f.ui.serialDialogs, 1);
+    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_FALSE(f.doc->m_depthHandlerIdle);
+    EXPECT_TRUE(f.ui.messages.empty());
+    // The reader started for a closed port ends at once with its resets.
+    EXPECT_EQ(f.doc->m_textMode, 1);
+    EXPECT_EQ(f.doc->m_samplePeriod, 4);
+}
+
+TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
+    DocFixture f;
+    f.ui.serialDialog = [](CComms& port) {
+        port.m_port = 3;
+        return true;
+    };
+    f.doc->OnGpsConnect();
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:"});
+    EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_FALSE(f.doc->m_gpsHandlerIdle);
+    EXPECT_EQ(f.doc->m_gpsPort.m_port, 0);
+}
+
+TEST(Document, TextModeAndGpsClear) {
+    DocFixture f;
+    for (int mode : {0, 2, 1}) {
+        f.doc->OnTextMode(mode);
+        EXPECT_EQ(f.doc->m_textMode, mode);
+        EXPECT_EQ(&f.doc->DisplayText(), mode == 0 ? &f.doc->m_positionText : &f.doc->m_depthText);
+    }
+    f.doc->m_points.AddTrackPoint(1, 2, 3);
+    f.doc->OnGpsClear();
+    EXPECT_EQ(f.doc->m_points.GetSize(), 0);
+    EXPECT_EQ(f.hints, std::vector<int>{kHintPoints});
+}
+
+TEST(Document, CloseLogEndsLoggingAndReplayAndForgetsTheName) {
+    DocFixture f;
+    f.doc->m_pLogFile = std::make_unique<CLogFile>();
+    f.doc->m_strLogFile = "x.dlo";
+    f.doc->m_bLogging = true;
+    f.doc->m_bReplayRunning = true;
+    f.doc->CloseLog();
+    EXPECT_EQ(f.doc->m_pLogFile, nullptr);
+    EXPECT_FALSE(f.doc->m_bLogging);
+    EXPECT_FALSE(f.doc->m_bReplayRunning);
+    EXPECT_TRUE(f.doc->m_strLogFile.empty());
+}
+
+TEST(Document, EchogramPaletteRunsYellowRedMagentaBlueThenWater) {
+    const DepthColours c = EchogramPalette();
+    EXPECT_EQ(c[0], RGB(255, 255, 0));
+    EXPECT_EQ(c[16], RGB(255, 19, 0));
+    EXPECT_EQ(c[17], RGB(255, 0, 0));
+    EXPECT_EQ(c[18], RGB(255, 0, 16));
+    EXPECT_EQ(c[32], RGB(255, 0, 240));
+    EXPECT_EQ(c[33], RGB(250, 0, 255));
+    EXPECT_EQ(c[49], RGB(20, 0, 255));
+    EXPECT_EQ(c[50], RGB(208, 255, 255));
+}
+
+}  // namespace
+}  // namespace pelm::test

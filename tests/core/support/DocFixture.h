@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "document/PelmDoc.h"
+#include "posix/PosixSerialDevice.h"
+#include "posix/UdpDatagramSocket.h"
+#include "support/Doubles.h"
+
+namespace pelm::test {
+
+// A document on the real platform services, with datagrams aimed at loopback and every hint
+// recorded in the order raised.
+struct DocFixture {
+    DocFixture() {
+        doc = std::make_unique<CPelmDoc>(DocServices{
+            ui, clock, network, MakePosixSerialDevice, [this](int hint) { hints.push_back(hint); }});
+        doc->m_strDgramAddress = "127.0.0.1";
+    }
+
+    ScriptedUserInterface ui;
+    FakeClock clock;
+    UdpNetwork network;
+    std::vector<int> hints;
+    std::unique_ptr<CPelmDoc> doc;
+};
+
+}  // namespace pelm::test

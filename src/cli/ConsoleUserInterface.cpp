@@ -2,7 +2,9 @@
 
 namespace pelm {
 
-void ConsoleUserInterface::MessageBox(const std::string& text) { m_err << text << '\n'; }
+void ConsoleUserInterface::MessageBox(const std::string& text) {
+    m_err << text << '\n';
+}
 
 bool ConsoleUserInterface::AskYesNo(const std::string& text) {
     m_err << text << " - No\n";

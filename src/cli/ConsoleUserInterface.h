@@ -9,7 +9,7 @@ namespace pelm {
 // Without a person at a screen: messages go to the error stream, questions are answered No,
 // dialogs are cancelled and beeps are silent.
 class ConsoleUserInterface : public UserInterface {
-public:
+  public:
     explicit ConsoleUserInterface(std::ostream& err) : m_err(err) {}
 
     void MessageBox(const std::string& text) override;
@@ -19,7 +19,7 @@ public:
     std::optional<std::string> ChooseOpenFile(const FileChoice&) override { return {}; }
     bool RunSerialDialog(CComms&) override { return false; }
 
-private:
+  private:
     std::ostream& m_err;
 };
 

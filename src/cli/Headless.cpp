@@ -19,7 +19,9 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void RequestStop(int) { g_stop = true; }
+void RequestStop(int) {
+    g_stop = true;
+}
 
 constexpr const char* kUsage =
     "usage: pelmlog-headless [--ticks N] [--dgram-address ADDRESS]\n"
@@ -28,7 +30,7 @@ constexpr const char* kUsage =
 
 // The frame's heartbeat on a plain thread, with the counts pane written to the output.
 class ConsoleFrame : public FrameWindow {
-public:
+  public:
     explicit ConsoleFrame(std::ostream& out) : m_out(out) {}
     unsigned SetTimer(unsigned id, int periodMs) override {
         m_periodMs = periodMs;
@@ -40,7 +42,7 @@ public:
     }
     int m_periodMs = kNormalTickMs;
 
-private:
+  private:
     std::ostream& m_out;
 };
 
@@ -75,8 +77,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
-    CPelmDoc doc({ui, clock, network, MakePosixSerialDevice,
-                  [&hints](int hint) { hints.Post(hint); }});
+    CPelmDoc doc(
+        {ui, clock, network, MakePosixSerialDevice, [&hints](int hint) { hints.Post(hint); }});
     if (!address.empty()) doc.m_strDgramAddress = address;
     doc.OnNewDocument();
 

@@ -12,11 +12,21 @@ namespace {
 
 using Ctx = CommandContext;
 
-bool PortsClosed(const Ctx& c) { return !c.doc->m_sounderPort.IsOpen() && !c.doc->m_gpsPort.IsOpen(); }
-bool HasLogName(const Ctx& c) { return !c.doc->m_strLogFile.empty(); }
-bool LogIdle(const Ctx& c) { return HasLogName(c) && !c.doc->m_bLogging; }
-bool HasView(const Ctx& c) { return c.view != nullptr; }
-bool HasWaypoints(const Ctx& c) { return c.doc->m_points.WaypointCount() > 0; }
+bool PortsClosed(const Ctx& c) {
+    return !c.doc->m_sounderPort.IsOpen() && !c.doc->m_gpsPort.IsOpen();
+}
+bool HasLogName(const Ctx& c) {
+    return !c.doc->m_strLogFile.empty();
+}
+bool LogIdle(const Ctx& c) {
+    return HasLogName(c) && !c.doc->m_bLogging;
+}
+bool HasView(const Ctx& c) {
+    return c.view != nullptr;
+}
+bool HasWaypoints(const Ctx& c) {
+    return c.doc->m_points.WaypointCount() > 0;
+}
 
 // Every command of the menus and toolbars: id, prompt, handler, enable rule, check rule.
 // A row without a handler stands for a command whose work is not in this build; it shows
@@ -124,7 +134,9 @@ std::string PromptPart(const CommandRow& row, bool tip) {
 
 }  // namespace
 
-std::span<const CommandRow> CommandTable() { return kCommands; }
+std::span<const CommandRow> CommandTable() {
+    return kCommands;
+}
 
 const CommandRow* FindCommand(int id) {
     const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -149,7 +161,11 @@ bool ExecuteCommand(int id, CommandContext& context) {
     return true;
 }
 
-std::string CommandPrompt(const CommandRow& row) { return PromptPart(row, false); }
-std::string CommandToolTip(const CommandRow& row) { return PromptPart(row, true); }
+std::string CommandPrompt(const CommandRow& row) {
+    return PromptPart(row, false);
+}
+std::string CommandToolTip(const CommandRow& row) {
+    return PromptPart(row, true);
+}
 
 }  // namespace pelm

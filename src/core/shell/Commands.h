@@ -10,7 +10,7 @@ struct CDepthViewState;
 
 // The framework's own commands, answered by the window system.
 class AppShell {
-public:
+  public:
     virtual ~AppShell() = default;
     virtual void OnFileNew() = 0;
     virtual void OnFileOpen() = 0;

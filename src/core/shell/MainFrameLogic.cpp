@@ -6,9 +6,13 @@
 
 namespace pelm {
 
-void CMainFrameLogic::OnCreate() { m_timerId = m_window.SetTimer(kFrameTimerId, kNormalTickMs); }
+void CMainFrameLogic::OnCreate() {
+    m_timerId = m_window.SetTimer(kFrameTimerId, kNormalTickMs);
+}
 
-void CMainFrameLogic::OnDestroy() { m_window.KillTimer(m_timerId); }
+void CMainFrameLogic::OnDestroy() {
+    m_window.KillTimer(m_timerId);
+}
 
 void CMainFrameLogic::OnTimer(CPelmDoc* doc) {
     if (doc == nullptr) return;

@@ -17,7 +17,7 @@ constexpr int kReplayTickMs = 25;
 
 // What the frame's rules ask of the real window.
 class FrameWindow {
-public:
+  public:
     virtual ~FrameWindow() = default;
     virtual unsigned SetTimer(unsigned id, int periodMs) = 0;
     virtual void KillTimer(unsigned id) = 0;
@@ -26,7 +26,7 @@ public:
 
 // The main frame's heartbeat and status panes, free of any window system.
 class CMainFrameLogic {
-public:
+  public:
     explicit CMainFrameLogic(FrameWindow& window) : m_window(window) {}
 
     void OnCreate();
@@ -41,7 +41,7 @@ public:
     int m_shownDepthCount = -1;
     int m_shownPositionCount = -1;
 
-private:
+  private:
     FrameWindow& m_window;
     std::array<std::string, 3> m_paneText;
 };

@@ -19,7 +19,7 @@ struct UtcTime {
 // The two clocks the logger reads: a wrapping millisecond tick for latency and line stamps,
 // and the UTC calendar time stamped into every record.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint32_t TickCount() = 0;
     virtual UtcTime UtcNow() = 0;

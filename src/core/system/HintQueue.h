@@ -11,7 +11,7 @@ namespace pelm {
 // order they were raised. A hint raised on the user-interface thread is delivered at once, after
 // any hints still queued from the reader threads, so the views never see them out of order.
 class HintQueue {
-public:
+  public:
     using Deliver = std::function<void(int hint)>;
     using Wake = std::function<void()>;
 
@@ -22,7 +22,7 @@ public:
     void Post(int hint);
     void Drain();
 
-private:
+  private:
     Deliver m_deliver;
     Wake m_wake;
     std::thread::id m_owner;

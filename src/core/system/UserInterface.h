@@ -21,7 +21,7 @@ struct FileChoice {
 // Everything the core asks of the person at the keyboard. The GUI answers with real dialogs;
 // tests answer with a scripted double. None of these is ever called with the document locked.
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
     virtual void MessageBox(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;

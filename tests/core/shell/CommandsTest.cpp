@@ -15,7 +15,9 @@ struct RecordingShell : AppShell {
     void OnFileOpen() override { calls.push_back("open"); }
     void OnFileSave() override { calls.push_back("save"); }
     void OnFileSaveAs() override { calls.push_back("save as"); }
-    void OnOpenRecentFile(int index) override { calls.push_back("recent " + std::to_string(index)); }
+    void OnOpenRecentFile(int index) override {
+        calls.push_back("recent " + std::to_string(index));
+    }
     void OnAppExit() override { calls.push_back("exit"); }
     void OnAppAbout() override { calls.push_back("about"); }
     void OnHelpTopics() override { calls.push_back("help"); }

@@ -1,0 +1,267 @@
+#include "MainFrame.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+
+#include "AboutDlg.h"
+#include "MenuLayout.h"
+#include "PelmView.h"
+#include "ToolbarIcons.h"
+#include "document/PelmDoc.h"
+#include "shell/CommandIds.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+namespace {
+
+// The sizing text of each status pane, left to right.
+const std::pair<int, const char*> kPanes[] = {
+    {kPaneCounts, "99999 Depths 99999 Positions"},
+    {kPaneDepth, "the current depth shown in window"},
+    {kPanePosition, "This is the Window where position data is displayed"},
+};
+
+const QString kReady = QStringLiteral("Ready");
+
+}  // namespace
+
+CMainFrame::CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent)
+    : QMainWindow(parent), m_doc(doc), m_ui(ui), m_logic(*this) {
+    setWindowTitle(QStringLiteral("Untitled - Depthlark"));
+    setWindowIcon(ProgramIcon());
+    CreateActions();
+    CreateMenus();
+    m_mainToolBar = CreateToolBar(QStringLiteral("Main"), MainToolBarButtons());
+    addToolBar(Qt::RightToolBarArea, m_mainToolBar);
+    m_viewToolBar = CreateToolBar(QStringLiteral("View"), ViewToolBarButtons());
+    addToolBar(Qt::TopToolBarArea, m_viewToolBar);
+    CreateStatusBar();
+    CreateClient();
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_logic.OnTimer(&m_doc);
+        UpdateCommandStates();
+    });
+    m_logic.OnCreate();
+    UpdateCommandStates();
+    // Open with the panes at their first sizes, wide enough for the three status panes.
+    adjustSize();
+    resize(std::max(width(), statusBar()->sizeHint().width()), height());
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    // The panes open 100 and 300 pixels high: grow the window by what the splitter lacks.
+    layout()->activate();
+    resize(width(), height() + 400 + m_splitter->handleWidth() - m_splitter->height());
+    layout()->activate();
+    m_splitter->setSizes({100, 300});
+}
+
+CMainFrame::~CMainFrame() {
+    m_logic.OnDestroy();
+}
+
+void CMainFrame::CreateActions() {
+    for (const CommandRow& row : CommandTable()) {
+        auto* action = new QAction(this);
+        action->setStatusTip(QString::fromLatin1(CommandPrompt(row)));
+        const QString tip = QString::fromLatin1(CommandToolTip(row));
+        action->setToolTip(tip);
+        action->setIcon(CommandIcon(row.id));
+        const int id = row.id;
+        connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+        m_actions[id] = action;
+    }
+    Action(cmd::kFileNew)->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+    Action(cmd::kFileOpen)->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    Action(cmd::kFileSave)->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    Action(cmd::kNextPane)->setShortcut(QKeySequence(Qt::Key_F6));
+    Action(cmd::kPrevPane)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    for (int id : {cmd::kNextPane, cmd::kPrevPane}) addAction(Action(id));
+}
+
+void CMainFrame::CreateMenus() {
+    for (const MenuBarEntry& bar : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(bar.title));
+        for (const MenuEntry& entry : bar.entries) FillMenu(menu, entry);
+        // Menus show the rules as they stand when opened.
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandStates);
+    }
+}
+
+void CMainFrame::FillMenu(QMenu* menu, const MenuEntry& entry) {
+    switch (entry.kind) {
+        case MenuEntry::Separator:
+            menu->addSeparator();
+            break;
+        case MenuEntry::Submenu: {
+            QMenu* sub = menu->addMenu(QString::fromLatin1(entry.text));
+            for (const MenuEntry& child : entry.entries) FillMenu(sub, child);
+            break;
+        }
+        case MenuEntry::RecentFiles: {
+            // A greyed place holder until the list holds files.
+            QAction* holder = menu->addAction(QString::fromLatin1(entry.text));
+            holder->setEnabled(false);
+            break;
+        }
+        case MenuEntry::Command: {
+            const QString text = QString::fromLatin1(entry.text);
+            QAction* action = Action(entry.id);
+            action->setText(text.section(QLatin1Char('\t'), 0, 0));
+            menu->addAction(action);
+            break;
+        }
+    }
+}
+
+QToolBar* CMainFrame::CreateToolBar(const QString& name, std::span<const int> buttons) {
+    auto* bar = new QToolBar(name, this);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(true);
+    for (int id : buttons) {
+        if (id == 0) {
+            bar->addSeparator();
+        } else {
+            bar->addAction(Action(id));
+        }
+    }
+    return bar;
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    for (const auto& [id, sizing] : kPanes) {
+        auto* pane = new QLabel(bar);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QString::fromLatin1(sizing)) +
+                              8);
+        bar->addPermanentWidget(pane);
+        m_panes[id] = pane;
+    }
+    bar->showMessage(kReady);
+    // After a prompt, the message area returns to its idle text.
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& message) {
+        if (message.isEmpty()) bar->showMessage(kReady);
+    });
+}
+
+void CMainFrame::CreateClient() {
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_views[0] = new CPelmView(m_doc, QSize(600, 100), m_splitter);
+    m_views[1] = new CPelmView(m_doc, QSize(600, 300), m_splitter);
+    m_splitter->setSizes({100, 300});
+    for (CPelmView* view : m_views) {
+        connect(view, &CPelmView::Activated, this, &CMainFrame::SetActiveView);
+        connect(view, &CPelmView::DepthTextChanged, this,
+                [this](const QString& text) { m_logic.SetStatusPaneText(text.toStdString(), 1); });
+    }
+    setCentralWidget(m_splitter);
+    m_activeView = m_views[0];
+}
+
+QAction* CMainFrame::Action(int id) const {
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QLabel* CMainFrame::Pane(int paneId) const {
+    const auto it = m_panes.find(paneId);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+CommandContext CMainFrame::Context() {
+    return {&m_doc, this, m_activeView ? &m_activeView->State() : nullptr};
+}
+
+void CMainFrame::RunCommand(int id) {
+    CommandContext context = Context();
+    ExecuteCommand(id, context);
+    // A pane command asks for a rebuild of the pane it acted on.
+    if (m_activeView && m_activeView->State().m_bRedrawAll) m_activeView->update();
+    UpdateCommandStates();
+}
+
+void CMainFrame::UpdateCommandStates() {
+    const CommandContext context = Context();
+    for (const CommandRow& row : CommandTable()) {
+        const CommandState state = QueryCommand(row.id, context);
+        QAction* action = Action(row.id);
+        action->setEnabled(state.enabled);
+        action->setCheckable(row.checked != nullptr);
+        action->setChecked(state.checked);
+    }
+}
+
+void CMainFrame::DeliverHint(int hint) {
+    for (CPelmView* view : m_views) view->OnUpdate(hint);
+}
+
+void CMainFrame::SetActiveView(CPelmView* view) {
+    m_activeView = view;
+    UpdateCommandStates();
+}
+
+unsigned CMainFrame::SetTimer(unsigned id, int periodMs) {
+    m_timer.start(periodMs);
+    return id;
+}
+
+void CMainFrame::KillTimer(unsigned) {
+    m_timer.stop();
+}
+
+void CMainFrame::ShowPaneText(int paneId, const std::string& text) {
+    if (QLabel* pane = Pane(paneId)) {
+        pane->setText(QString::fromLatin1(text));
+        pane->repaint();
+    }
+}
+
+void CMainFrame::OnFileNew() {
+    m_doc.OnNewDocument();
+    setWindowTitle(QStringLiteral("Untitled - Depthlark"));
+}
+
+void CMainFrame::OnAppExit() {
+    close();
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::OnHelpTopics() {
+    const QString help =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tarnwick.chm"));
+    if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help))) {
+        m_ui.MessageBox("The help file Tarnwick.chm cannot be opened.");
+    }
+}
+
+void CMainFrame::OnNextPane(bool forward) {
+    (void)forward;  // two panes: next and previous are the same pane
+    CPelmView* next = m_activeView == m_views[0] ? m_views[1] : m_views[0];
+    next->setFocus();
+    SetActiveView(next);
+}
+
+void CMainFrame::OnReplay() {
+    m_logic.OnReplay(&m_doc);
+}
+
+}  // namespace pelm

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QSplitter>
+#include <QTimer>
+#include <array>
+#include <map>
+
+#include "shell/Commands.h"
+#include "shell/MainFrameLogic.h"
+
+class QMenu;
+class QToolBar;
+
+namespace pelm {
+
+class CPelmDoc;
+class CPelmView;
+class UserInterface;
+struct MenuEntry;
+
+// The main window: menus and both toolbars from the command table, the three status panes,
+// two depth panes over the document, and the frame timer that drives the document.
+class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
+    Q_OBJECT
+  public:
+    CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Hints reach both panes, on the user-interface thread.
+    void DeliverHint(int hint);
+    void RunCommand(int id);
+    void UpdateCommandStates();
+
+    CMainFrameLogic& Logic() { return m_logic; }
+    CPelmView* View(int row) const { return m_views.at(row); }
+    CPelmView* ActiveView() const { return m_activeView; }
+    QAction* Action(int id) const;
+    QLabel* Pane(int paneId) const;
+    QToolBar* MainToolBar() const { return m_mainToolBar; }
+    QToolBar* ViewToolBar() const { return m_viewToolBar; }
+    int TimerPeriod() const { return m_timer.isActive() ? m_timer.interval() : 0; }
+
+    // FrameWindow
+    unsigned SetTimer(unsigned id, int periodMs) override;
+    void KillTimer(unsigned id) override;
+    void ShowPaneText(int paneId, const std::string& text) override;
+
+    // AppShell
+    void OnFileNew() override;
+    void OnFileOpen() override {}
+    void OnFileSave() override {}
+    void OnFileSaveAs() override {}
+    void OnOpenRecentFile(int) override {}
+    void OnAppExit() override;
+    void OnAppAbout() override;
+    void OnHelpTopics() override;
+    void OnNextPane(bool forward) override;
+    void OnReplay() override;
+    int RecentFileCount() const override { return 0; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateActions();
+    void CreateMenus();
+    void FillMenu(QMenu* menu, const MenuEntry& entry);
+    QToolBar* CreateToolBar(const QString& name, std::span<const int> buttons);
+    void CreateStatusBar();
+    void CreateClient();
+    void SetActiveView(CPelmView* view);
+    CommandContext Context();
+
+    CPelmDoc& m_doc;
+    UserInterface& m_ui;
+    CMainFrameLogic m_logic;
+    QTimer m_timer;
+    std::map<int, QAction*> m_actions;
+    QToolBar* m_mainToolBar = nullptr;
+    QToolBar* m_viewToolBar = nullptr;
+    std::map<int, QLabel*> m_panes;
+    QSplitter* m_splitter = nullptr;
+    std::array<CPelmView*, 2> m_views{};
+    CPelmView* m_activeView = nullptr;
+    bool m_shown = false;
+};
+
+}  // namespace pelm

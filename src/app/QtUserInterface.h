@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+// The surveyor's side of the core: message boxes, questions, file dialogs and beeps in Qt.
+// Message boxes carry the window title; the texts are the logger's own.
+class QtUserInterface : public UserInterface {
+  public:
+    void SetParent(QWidget* parent) { m_parent = parent; }
+    // The serial settings dialog lives with the serial port code; it is plugged in here.
+    void SetSerialDialog(std::function<bool(QWidget*, CComms&)> dialog) {
+        m_serialDialog = std::move(dialog);
+    }
+
+    void MessageBox(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    void Beep(BeepKind kind) override;
+    std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
+    std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
+    bool RunSerialDialog(CComms& port) override;
+
+  private:
+    QPointer<QWidget> m_parent;
+    std::function<bool(QWidget*, CComms&)> m_serialDialog;
+};
+
+}  // namespace pelm

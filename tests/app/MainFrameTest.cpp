@@ -1,0 +1,170 @@
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QtTest>
+#include <thread>
+
+#include "MainFrame.h"
+#include "PelmApp.h"
+#include "PelmView.h"
+#include "document/Hints.h"
+#include "document/PelmDoc.h"
+#include "posix/UdpDatagramSocket.h"
+#include "shell/CommandIds.h"
+#include "support/Doubles.h"
+
+using namespace pelm;
+
+namespace {
+
+// The menu as the surveyor reads it: texts, "-" for separators, submenus indented by ">".
+QStringList MenuTexts(const QMenu* menu, const QString& indent = {}) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            texts << indent + QStringLiteral("-");
+        } else {
+            texts << indent + action->text();
+            if (action->menu()) texts << MenuTexts(action->menu(), indent + QStringLiteral(">"));
+        }
+    }
+    return texts;
+}
+
+QStringList ToolTips(const QToolBar* bar) {
+    QStringList tips;
+    for (QAction* action : bar->actions())
+        tips << (action->isSeparator() ? "|" : action->toolTip());
+    return tips;
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        m_app = std::make_unique<CPelmApp>(m_ui, m_clock, m_network, AppOptions{"127.0.0.1"});
+        m_frame = &m_app->Frame();
+        m_doc = &m_app->Doc();
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+    }
+    void cleanup() { m_app.reset(); }
+
+    void menusAndToolbarsFollowTheCommandTable() {
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Untitled - Depthlark"));
+        QStringList titles;
+        for (QAction* action : m_frame->menuBar()->actions()) titles << action->text();
+        QCOMPARE(titles, QStringList({"&File", "Device", "&Help"}));
+
+        const auto menus = m_frame->menuBar()->actions();
+        QCOMPARE(
+            MenuTexts(menus[0]->menu()),
+            QStringList({"&New",        "&Open...", "&Save",  "Save &As...", "Export",    "-",
+                         "LogFilename", "Logging",  "Replay", "-",           "WayPoints", ">Load",
+                         ">Enter",      ">Mark",    ">-",     ">Save",       ">Clear",    "-",
+                         "Recent File", "-",        "E&xit"}));
+        QCOMPARE(MenuTexts(menus[1]->menu()),
+                 QStringList({"GPS", ">Connect", ">Clear", ">-", ">Parser...", "Echo Sounder",
+                              ">Connect ...", ">Properties ...", "-", "Event"}));
+        QCOMPARE(MenuTexts(menus[2]->menu()),
+                 QStringList({"&Help Topics", "&About Pelm...", "-", "Test data", "Debug"}));
+        QCOMPARE(m_frame->Action(cmd::kFileNew)->shortcut(), QKeySequence("Ctrl+N"));
+
+        QCOMPARE(m_frame->toolBarArea(m_frame->MainToolBar()), Qt::RightToolBarArea);
+        QCOMPARE(m_frame->toolBarArea(m_frame->ViewToolBar()), Qt::TopToolBarArea);
+        QCOMPARE(ToolTips(m_frame->MainToolBar()),
+                 QStringList({"About", "|", "New", "Open", "Save", "|", "LogFilename", "LogOn", "|",
+                              "Move Down", "Move Up", "|", "Deeper", "Shallower", "|", "Zoom In",
+                              "Zoom Out", "Event"}));
+        QCOMPARE(ToolTips(m_frame->ViewToolBar()),
+                 QStringList({"Clear Limits", "Max Depth", "Min Depth", "|", "Pos Format",
+                              "Depth Format", "Heave", "|", "Faster", "Slower", "|", "Replay"}));
+        QCOMPARE(m_frame->Action(cmd::kShallower)->statusTip(),
+                 QStringLiteral("Make  depth window narrower"));
+    }
+
+    void panesSplitterAndTheFirstTick() {
+        QCOMPARE(m_frame->View(0)->height(), 100);
+        QCOMPARE(m_frame->View(1)->height(), 300);
+        QCOMPARE(m_frame->TimerPeriod(), 100);
+        // The new document's redraw put its depth text in the depth pane.
+        QCOMPARE(m_frame->Pane(kPaneDepth)->text(), QStringLiteral("no depth seen"));
+        QCOMPARE(m_frame->Pane(kPanePosition)->text(), QString());
+        QTRY_COMPARE(m_frame->Pane(kPaneCounts)->text(), QStringLiteral("0 Depths 0 Positions"));
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Ready"));
+    }
+
+    void rulesFollowTheDocumentAsItChanges() {
+        QAction* echo = m_frame->Action(cmd::kEchoConnect);
+        QAction* testData = m_frame->Action(cmd::kTestData);
+        QVERIFY(echo->isEnabled());
+        QVERIFY(!testData->isChecked());
+        testData->trigger();
+        QVERIFY(testData->isChecked());
+        QVERIFY(!echo->isEnabled());
+
+        // A change made outside any command shows on the toolbar by the next tick.
+        QVERIFY(!m_frame->Action(cmd::kReplay)->isEnabled());
+        {
+            auto lock = m_doc->Lock();
+            m_doc->m_strLogFile = "survey.dlo";
+        }
+        QTRY_VERIFY(m_frame->Action(cmd::kReplay)->isEnabled());
+        m_frame->Action(cmd::kReplay)->trigger();
+        QVERIFY(m_frame->Action(cmd::kReplay)->isChecked());
+        QCOMPARE(m_frame->TimerPeriod(), 25);
+        m_frame->Action(cmd::kReplay)->trigger();
+        QCOMPARE(m_frame->TimerPeriod(), 100);
+
+        m_frame->Action(cmd::kHeave)->trigger();
+        QVERIFY(m_frame->Action(cmd::kHeave)->isChecked());
+        QVERIFY(!m_frame->Action(cmd::kDepthFormat)->isChecked());
+    }
+
+    void paneCommandsActOnTheActivePane() {
+        QCOMPARE(m_frame->ActiveView(), m_frame->View(0));
+        m_frame->Action(cmd::kMoveDown)->trigger();
+        QCOMPARE(m_frame->View(0)->State().m_topDepth, 5.0);
+        QTest::keyClick(m_frame, Qt::Key_F6);
+        QCOMPARE(m_frame->ActiveView(), m_frame->View(1));
+        m_frame->Action(cmd::kZoomIn)->trigger();
+        QCOMPARE(m_frame->View(1)->State().m_rangeFactor, 10.0);
+        QCOMPARE(m_frame->View(0)->State().m_rangeFactor, 1.0);
+    }
+
+    void hintsFromAReaderReachThePanesOnTheUserInterfaceThread() {
+        std::thread reader([this] {
+            auto lock = m_doc->Lock();
+            m_doc->m_depthText = "D 3.50";
+            m_doc->UpdateAllViews(kHintDepth);
+        });
+        reader.join();
+        QCOMPARE(m_frame->Pane(kPaneDepth)->text(), QStringLiteral("no depth seen"));
+        QTRY_COMPARE(m_frame->Pane(kPaneDepth)->text(), QStringLiteral("D 3.50"));
+    }
+
+    void newDocumentResetsTheSurvey() {
+        {
+            auto lock = m_doc->Lock();
+            m_doc->m_depthText = "D 3.50";
+            m_doc->m_strLogFile = "survey.dlo";
+        }
+        m_frame->Action(cmd::kFileNew)->trigger();
+        QCOMPARE(m_frame->Pane(kPaneDepth)->text(), QStringLiteral("no depth seen"));
+        QVERIFY(!m_frame->Action(cmd::kLogging)->isEnabled());
+    }
+
+  private:
+    test::ScriptedUserInterface m_ui;
+    test::FakeClock m_clock;
+    UdpNetwork m_network;
+    std::unique_ptr<CPelmApp> m_app;
+    CMainFrame* m_frame = nullptr;
+    CPelmDoc* m_doc = nullptr;
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "MainFrameTest.moc"

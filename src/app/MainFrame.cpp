@@ -161,11 +161,16 @@ void CMainFrame::CreateStatusBar() {
 
 void CMainFrame::CreateClient() {
     m_splitter = new QSplitter(Qt::Vertical, this);
-    m_views[0] = new CPelmView(m_doc, QSize(600, 100), m_splitter);
-    m_views[1] = new CPelmView(m_doc, QSize(600, 300), m_splitter);
+    m_views[0] = new CPelmView(m_doc, m_ui, QSize(600, 100), m_splitter);
+    m_views[1] = new CPelmView(m_doc, m_ui, QSize(600, 300), m_splitter);
     m_splitter->setSizes({100, 300});
     for (CPelmView* view : m_views) {
         connect(view, &CPelmView::Activated, this, &CMainFrame::SetActiveView);
+        // A double click runs a pane command on the pane clicked.
+        connect(view, &CPelmView::CommandRequested, this, [this, view](int id) {
+            SetActiveView(view);
+            RunCommand(id);
+        });
         connect(view, &CPelmView::DepthTextChanged, this,
                 [this](const QString& text) { m_logic.SetStatusPaneText(text.toStdString(), 1); });
     }

@@ -1,46 +1,244 @@
 #include "PelmView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "system/UserInterface.h"
 
 namespace pelm {
 
-CPelmView::CPelmView(CPelmDoc& doc, QSize initialSize, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_initialSize(initialSize) {
+namespace {
+
+const QRgb kLightGrey = qRgb(192, 192, 192);
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+}  // namespace
+
+CPelmView::CPelmView(CPelmDoc& doc, UserInterface& ui, QSize initialSize, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_ui(ui), m_initialSize(initialSize) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QRgb CPelmView::DepthColour(int index) const {
+    const COLORREF c = m_doc.m_depthColours[static_cast<size_t>(index)];
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+void CPelmView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    OnSize();
+}
+
+void CPelmView::OnSize() {
+    const int cx = width();
+    const int cy = height();
+    m_bGraphic = cx > 0 && cy > 0 && cx / cy <= 8;
+    m_stripRect = QRect(QPoint(cx / 20, 0), QPoint(cx - 1, cy - 1));
+    m_scaleRect = QRect(QPoint(0, 0), QPoint(cx / 20 - 1, cy - 1));
+    m_clientRect = QRect(0, 0, cx, cy);
+    // Arial where it exists; the metric-compatible sans face elsewhere.
+    m_font = QFont(QStringLiteral("Arial"));
+    m_font.setStyleHint(QFont::SansSerif);
+    m_font.setItalic(true);
+    m_font.setPixelSize(std::max(1, m_bGraphic ? cy / 30 : cy));
+    m_state.m_bRedrawAll = true;
+}
+
 void CPelmView::OnUpdate(int hint) {
-    if (hint == kHintRedrawAll) m_state.m_bRedrawAll = true;
+    if (hint == kHintRedrawAll) {
+        m_state.m_bRedrawAll = true;
+        update();
+    } else {
+        if (hint & kHintSecondMark) m_state.m_nMarker = 1;
+        if (hint & kHintTenSecondMark) m_state.m_nMarker = 2;
+        if (hint & kHintSample) DrawSample();
+    }
     std::string text;
     {
         auto lock = m_doc.Lock();
         text = m_doc.m_depthText;
     }
     emit DepthTextChanged(QString::fromLatin1(text));
-    update();
 }
 
-void CPelmView::paintEvent(QPaintEvent*) {
-    std::string text;
-    {
-        auto lock = m_doc.Lock();
-        text = m_doc.DisplayText();
+void CPelmView::VLine(int x, int y0, int y1, QRgb colour) {
+    if (x < 0 || x >= m_image.width() || y0 == y1) return;
+    const int step = y1 > y0 ? 1 : -1;
+    for (int y = y0; y != y1; y += step) {
+        if (y >= 0 && y < m_image.height()) {
+            reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = colour;
+        }
     }
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(192, 192, 192));
-    painter.setPen(Qt::black);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.drawText(rect(), Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(text));
+}
+
+void CPelmView::HLine(int y, int x0, int x1, QRgb colour) {
+    if (y < 0 || y >= m_image.height() || x0 == x1) return;
+    QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+    const int step = x1 > x0 ? 1 : -1;
+    for (int x = x0; x != x1; x += step) {
+        if (x >= 0 && x < m_image.width()) line[x] = colour;
+    }
+}
+
+void CPelmView::FillWithBorder(const QRect& rect) {
+    if (rect.isEmpty()) return;
+    QPainter painter(&m_image);
+    painter.fillRect(rect, QColor(kLightGrey));
+    painter.setPen(QColor(kBlack));
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void CPelmView::Rebuild() {
+    // A hidden pane learns its size without a resize event.
+    if (m_clientRect.size() != size()) OnSize();
+    m_image = QImage(std::max(1, m_clientRect.width()), std::max(1, m_clientRect.height()),
+                     QImage::Format_RGB32);
+    m_state.StartRebuild(m_clientRect.height());
+    m_image.fill(kLightGrey);
+    FillWithBorder(m_clientRect);
+    if (m_bGraphic) {
+        FillWithBorder(m_scaleRect);
+        // Shallow alarm in blue, deep alarm in red, two pixels thick across the scale.
+        const int scaleRight = m_scaleRect.right() + 1;
+        for (int dy : {-1, 0}) {
+            HLine(m_state.m_minAlarmRow + dy, 0, scaleRight, kBlue);
+            HLine(m_state.m_maxAlarmRow + dy, 0, scaleRight, kRed);
+        }
+        VLine(scaleRight - 2, 0, m_clientRect.height(), kWhite);
+        DrawScale(true);
+    }
     m_state.m_bRedrawAll = false;
 }
 
+void CPelmView::DrawScale(bool withLabels) {
+    const int stripLeft = m_stripRect.left();
+    const int stripRight = m_stripRect.right() + 1;
+    QPainter painter;
+    if (withLabels) {
+        painter.begin(&m_image);
+        painter.setFont(m_font);
+        painter.setPen(QColor(kBlack));
+    }
+    int previousRow = 0;
+    for (const ScaleMark& mark : m_state.ScaleMarks(m_clientRect.height())) {
+        if (withLabels) {
+            const QRect label(0, mark.row - 20, m_scaleRect.width(), 20);
+            painter.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             QString::fromLatin1(mark.label));
+        }
+        VLine(stripRight - 1, previousRow, mark.row, DepthColour(mark.colourIndex));
+        HLine(mark.row, stripLeft, stripRight, kBlack);
+        previousRow = mark.row;
+    }
+}
+
+void CPelmView::DrawSample() {
+    if (m_image.isNull()) {
+        update();
+        return;
+    }
+    if (!m_bGraphic) {
+        DrawText();
+    } else {
+        double depth = 0;
+        double heave = 0;
+        {
+            auto lock = m_doc.Lock();
+            depth = m_doc.m_depth;
+            heave = m_doc.m_heave;
+        }
+        const int y1 = RowOf(depth - heave);
+        const int y2 = RowOf(depth);
+        const int top = std::min(y1, y2);
+        const int bottom = std::max(y1, y2);
+        const int x = m_stripRect.right();
+        const int stripBottom = m_clientRect.height();
+
+        VLine(x, 0, top, DepthColour(kWaterColour));
+        VLine(x, top, bottom, kBlack);
+        if (m_state.m_prevBottomY != 0) {
+            VLine(x - 1, m_state.m_prevBottomY, bottom, kBlack);
+            HLine(bottom, x - 1, x, kBlack);
+        }
+        if (m_state.m_nMarker == 2) {
+            VLine(x - 2, 0, stripBottom, kBlack);
+        } else if (m_state.m_nMarker == 1) {
+            VLine(x - 2, 0, 5, kBlack);
+            VLine(x - 2, stripBottom - 5, stripBottom, kBlack);
+        }
+        m_state.m_nMarker = 0;
+
+        // Scroll the strip one pixel to the left; the right column gets the metre bands again.
+        const int left = m_stripRect.left();
+        const int count = m_stripRect.width() - 1;
+        if (count > 0) {
+            for (int row = 0; row < m_image.height(); ++row) {
+                QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(row));
+                std::memmove(line + left, line + left + 1, sizeof(QRgb) * static_cast<size_t>(count));
+            }
+        }
+        DrawScale(false);
+        m_state.m_prevBottomY = bottom;
+    }
+    m_state.m_bRedrawAll = false;
+    update();
+}
+
+void CPelmView::DrawText() {
+    double depth = 0;
+    std::string text;
+    {
+        auto lock = m_doc.Lock();
+        depth = m_doc.m_depth;
+        text = m_doc.DisplayText();
+    }
+    QColor colour(7, 0, 0);
+    if (depth < m_state.m_minAlarm) {
+        colour = QColor(255, 0, 0);
+    } else if (depth > m_state.m_maxAlarm) {
+        colour = QColor(0, 0, 255);
+    }
+    QPainter painter(&m_image);
+    painter.fillRect(m_clientRect, QColor(kLightGrey));
+    painter.setFont(m_font);
+    painter.setPen(colour);
+    painter.drawText(m_clientRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     QString::fromLatin1(text));
+}
+
+void CPelmView::paintEvent(QPaintEvent*) {
+    if (m_state.m_bRedrawAll || m_image.isNull()) Rebuild();
+    double depth = 0;
+    {
+        auto lock = m_doc.Lock();
+        depth = m_doc.m_depth;
+    }
+    if (depth > m_state.m_maxAlarm) m_ui.Beep(BeepKind::Exclamation);
+    if (depth < m_state.m_minAlarm) m_ui.Beep(BeepKind::Asterisk);
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
 void CPelmView::mousePressEvent(QMouseEvent* event) {
-    emit Activated(this);
-    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    if (m_bGraphic) emit Activated(this);
+    if (m_state.OnClick(event->position().toPoint().y(), m_stripRect.height())) update();
+}
+
+void CPelmView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint at = event->position().toPoint();
+    const int id =
+        CDepthViewState::DoubleClickCommand(m_bGraphic, at.x(), at.y(), width(), height());
+    if (id != 0) emit CommandRequested(id);
 }
 
 void CPelmView::focusInEvent(QFocusEvent* event) {

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <clocale>
 #include <QMessageBox>
 
 #include "MainFrame.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Sentences, datagrams and exports always use "." as the decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setOrganizationName(QStringLiteral("BRAXOLD"));
     QApplication::setApplicationName(QStringLiteral("Pelmlog"));
     QApplication::setWindowIcon(pelm::ProgramIcon());

@@ -1,8 +1,68 @@
 #include "display/DepthViewState.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "document/PelmDoc.h"
+#include "shell/CommandIds.h"
 
 namespace pelm {
+
+int CDepthViewState::RowOf(double v, int height) const {
+    if (v <= m_topDepth) return 0;
+    if (v >= m_bottomDepth) return height;
+    return static_cast<int>(std::trunc(height * (v - m_topDepth) / m_span));
+}
+
+std::vector<ScaleMark> CDepthViewState::ScaleMarks(int height) const {
+    std::vector<ScaleMark> marks;
+    for (double d = m_topDepth; d < m_bottomDepth;) {
+        const int colourIndex = static_cast<int>(d) % 50;
+        d += 1;
+        char label[32];
+        std::snprintf(label, sizeof label, " %.2f", d);
+        marks.push_back({colourIndex, RowOf(d, height), label});
+    }
+    return marks;
+}
+
+void CDepthViewState::StartRebuild(int height) {
+    m_bottomDepth = m_topDepth + 5 * m_rangeFactor;
+    m_span = m_bottomDepth - m_topDepth;
+    m_minAlarmRow = RowOf(m_minAlarm, height);
+    m_maxAlarmRow = RowOf(m_maxAlarm, height);
+    m_prevBottomY = 0;
+}
+
+bool CDepthViewState::OnClick(int y, int stripHeight) {
+    if (stripHeight <= 0 || (m_nClickMode != 1 && m_nClickMode != 2)) return false;
+    const double depth = m_topDepth + (m_bottomDepth - m_topDepth) * y / stripHeight;
+    if (m_nClickMode == 1) {
+        m_minAlarm = depth;
+    } else {
+        m_maxAlarm = depth;
+    }
+    // The shallow alarm never lies below the deep one.
+    if (m_minAlarm > m_maxAlarm) m_minAlarm = m_maxAlarm;
+    m_nClickMode = 0;
+    m_bRedrawAll = true;
+    return true;
+}
+
+int CDepthViewState::DoubleClickCommand(bool echogram, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    const int column = 3 * x / width;
+    const int row = 3 * y / height;
+    if (!echogram) {
+        static constexpr int kTextColumns[] = {cmd::kPosFormat, cmd::kHeave, cmd::kDepthFormat};
+        return column >= 0 && column < 3 ? kTextColumns[column] : 0;
+    }
+    static constexpr int kCells[] = {cmd::kMoveUp,   cmd::kShallower,          cmd::kMoveUp,
+                                     cmd::kFaster,   cmd::kSounderProperties, cmd::kSlower,
+                                     cmd::kMoveDown, cmd::kDeeper,             cmd::kMoveDown};
+    const int cell = 3 * row + column;
+    return column >= 0 && column < 3 && cell >= 0 && cell < 9 ? kCells[cell] : 0;
+}
 
 void CDepthViewState::OnSlower(CPelmDoc& doc) {
     auto lock = doc.Lock();

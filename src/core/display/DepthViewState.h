@@ -1,10 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pelm {
 
 class CPelmDoc;
+
+// One metre of the depth scale: the band colour above the metre line, the line's row, its label.
+struct ScaleMark {
+    int colourIndex;
+    int row;
+    std::string label;
+};
 
 // The display settings one depth pane keeps for itself, and the pane commands that change them.
 // The sample period is the document's and shared by both panes.
@@ -18,6 +27,9 @@ struct CDepthViewState {
     std::uint8_t m_nClickMode = 0;
     std::uint8_t m_nMarker = 0;
     bool m_bRedrawAll = true;
+    int m_prevBottomY = 0;
+    int m_minAlarmRow = 0;
+    int m_maxAlarmRow = 0;
 
     void OnSlower(CPelmDoc& doc);
     void OnFaster(CPelmDoc& doc);
@@ -30,6 +42,19 @@ struct CDepthViewState {
     void OnMinDepth() { m_nClickMode = 1; }
     void OnMaxDepth() { m_nClickMode = 2; }
     void OnClearLimits();
+
+    // Row of depth v in a pane of the given height: clamped to the top and bottom edges.
+    int RowOf(double v, int height) const;
+    // The metre lines of the current range in a pane this high, top to bottom.
+    std::vector<ScaleMark> ScaleMarks(int height) const;
+    // Recomputes the depth range and the alarm rows for a rebuild of a pane this high.
+    void StartRebuild(int height);
+    // A left click at row y of a strip this high sets the alarm the click mode asks for;
+    // true when an alarm was set and the pane must be rebuilt.
+    bool OnClick(int y, int stripHeight);
+    // The command a double click runs: the cell of a 3 x 3 grid in echogram mode, the column
+    // alone in text mode.
+    static int DoubleClickCommand(bool echogram, int x, int y, int width, int height);
 
     bool CanSetMinDepth() const { return !(m_minAlarm > 0); }
     bool CanSetMaxDepth() const { return !(m_maxAlarm < 100); }

@@ -1,0 +1,214 @@
+#include <QtTest>
+
+#include "PelmView.h"
+#include "document/Hints.h"
+#include "document/PelmDoc.h"
+#include "shell/CommandIds.h"
+#include "support/DocFixture.h"
+
+using namespace pelm;
+
+namespace {
+
+QRgb Colour(const CPelmDoc& doc, int index) {
+    const COLORREF c = doc.m_depthColours[static_cast<size_t>(index)];
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+const QRgb kBlack = qRgb(0, 0, 0);
+
+}  // namespace
+
+class DepthViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::DocFixture> m_fixture;
+    std::unique_ptr<CPelmView> m_view;
+
+    CPelmDoc& Doc() { return *m_fixture->doc; }
+
+    // A pane of the given size with its image built, as after its first paint.
+    CPelmView& Pane(int cx, int cy) {
+        m_view = std::make_unique<CPelmView>(Doc(), m_fixture->ui, QSize(cx, cy));
+        m_view->resize(cx, cy);
+        m_view->Rebuild();
+        return *m_view;
+    }
+
+    void Sample(double depth, double heave = 0.0) {
+        {
+            auto lock = Doc().Lock();
+            Doc().m_depth = depth;
+            Doc().m_heave = heave;
+        }
+        m_view->OnUpdate(kHintSample);
+    }
+
+    QRgb Pixel(int x, int y) const { return m_view->Image().pixel(x, y); }
+
+private slots:
+    void init() {
+        m_fixture = std::make_unique<test::DocFixture>();
+        Doc().OnNewDocument();
+    }
+    void cleanup() {
+        m_view.reset();
+        m_fixture.reset();
+    }
+
+    void wideLowPanesShowTextInstead() {
+        QVERIFY(!Pane(1200, 100).IsGraphic());
+        QVERIFY(Pane(600, 100).IsGraphic());
+        QVERIFY(Pane(800, 100).IsGraphic());
+        QVERIFY(!Pane(900, 100).IsGraphic());
+        QVERIFY(!Pane(600, 0).IsGraphic());
+        QCOMPARE(Pane(600, 300).Font().pixelSize(), 10);
+        QVERIFY(Pane(600, 300).Font().italic());
+    }
+
+    void scaleLabelsAndBandsFollowTheRange() {
+        CPelmView& view = Pane(600, 300);
+        auto marks = view.State().ScaleMarks(300);
+        QCOMPARE(marks.size(), size_t{5});
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(marks[i].colourIndex, i);
+            QCOMPARE(marks[i].label, QString::asprintf(" %d.00", i + 1).toStdString());
+            QCOMPARE(marks[i].row, 60 * (i + 1));
+        }
+        // The right column is the colour ladder; each metre line crosses the strip.
+        const int right = 599;
+        QCOMPARE(Pixel(right, 0), Colour(Doc(), 0));
+        QCOMPARE(Pixel(right, 59), Colour(Doc(), 0));
+        QCOMPARE(Pixel(right, 61), Colour(Doc(), 1));
+        QCOMPARE(Pixel(right, 239), Colour(Doc(), 3));
+        for (int x : {view.StripRect().left(), 300, right - 1}) QCOMPARE(Pixel(x, 120), kBlack);
+
+        view.State().OnZoomIn();
+        view.Rebuild();
+        marks = view.State().ScaleMarks(300);
+        QCOMPARE(marks.size(), size_t{50});
+        QCOMPARE(marks.front().colourIndex, 0);
+        QCOMPARE(marks.back().colourIndex, 49);
+        QCOMPARE(marks.back().label, std::string(" 50.00"));
+    }
+
+    void aSampleDrawsWaterDownToTheSeabedAndJoinsThePreviousColumn() {
+        CPelmView& view = Pane(600, 300);
+        Sample(3.0);
+        Sample(3.5);
+        // The newest sample sits one pixel left of the colour ladder after the scroll.
+        const int x = 598;
+        for (int y : {0, 100, 179, 181, 209}) QCOMPARE(Pixel(x, y), Colour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(x, 180), kBlack);  // the three-metre line
+        QCOMPARE(Pixel(x, 210), Colour(Doc(), 3));
+        QCOMPARE(Pixel(x, 211), Colour(Doc(), 3));
+        // The seabed line joins the previous column's row 180 down to row 210.
+        for (int y = 180; y <= 210; ++y) QCOMPARE(Pixel(x - 1, y), kBlack);
+        QCOMPARE(Pixel(x - 1, 211), Colour(Doc(), 3));
+        QCOMPARE(view.State().m_prevBottomY, 210);
+    }
+
+    void heaveBandDepthBeyondTheRangeAndZeroDepth() {
+        Pane(600, 300);
+        Sample(3.5, 0.5);  // rows 180 to 209 are the heave band
+        QCOMPARE(Pixel(598, 179), Colour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(598, 195), kBlack);
+        QCOMPARE(Pixel(598, 210), Colour(Doc(), 3));
+
+        Sample(9.0);  // beyond 5 m: water to the bottom row
+        QCOMPARE(Pixel(598, 299), Colour(Doc(), kWaterColour));
+        Sample(0.0);  // no water at all
+        QCOMPARE(Pixel(598, 0), Colour(Doc(), 0));
+    }
+
+    void aTimeMarkerWaitsForTheNextSample() {
+        Pane(600, 300);
+        m_view->OnUpdate(kHintSecondMark);
+        QCOMPARE(Pixel(596, 2), qRgb(192, 192, 192));
+        Sample(1.0);
+        // Drawn two pixels left of the new column, then scrolled with it.
+        const int x = 599 - 2 - 1;
+        for (int y : {0, 4, 295, 299}) QCOMPARE(Pixel(x, y), kBlack);
+        QVERIFY(Pixel(x, 5) != kBlack);
+        QVERIFY(Pixel(x, 294) != kBlack);
+        QCOMPARE(m_view->State().m_nMarker, 0);
+
+        m_view->OnUpdate(kHintTenSecondMark | kHintSample);
+        for (int y : {0, 150, 299}) QCOMPARE(Pixel(x, y), kBlack);
+    }
+
+    void aSampleBeforeTheFirstPaintDrawsNothing() {
+        CPelmView view(Doc(), m_fixture->ui, QSize(600, 300));
+        view.resize(600, 300);
+        view.OnUpdate(kHintSample);
+        QVERIFY(view.Image().isNull());
+    }
+
+    void alarmsBeepAtEveryPaintAndColourTheText() {
+        CPelmView& view = Pane(600, 300);
+        view.State().m_maxAlarm = 3.0;
+        {
+            auto lock = Doc().Lock();
+            Doc().m_depth = 3.2;
+            Doc().m_depthText = "3.20 m";
+        }
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        m_fixture->ui.beeps.clear();
+        view.repaint();
+        view.repaint();
+        QCOMPARE(m_fixture->ui.beeps, (std::vector<BeepKind>{BeepKind::Exclamation,
+                                                              BeepKind::Exclamation}));
+        view.State().m_minAlarm = 4.0;
+        view.State().m_maxAlarm = 200;
+        m_fixture->ui.beeps.clear();
+        view.repaint();
+        QCOMPARE(m_fixture->ui.beeps, std::vector<BeepKind>{BeepKind::Asterisk});
+
+        // Text mode: above the deep alarm the text is blue.
+        CPelmView& text = Pane(1200, 100);
+        text.State().m_maxAlarm = 3.0;
+        Sample(3.2);
+        bool blue = false;
+        for (int y = 0; y < 100 && !blue; ++y) {
+            for (int x = 0; x < 1200 && !blue; ++x) blue = Pixel(x, y) == qRgb(0, 0, 255);
+        }
+        QVERIFY(blue);
+    }
+
+    void clicksSetTheAlarmsAndDoubleClicksRunCommands() {
+        CPelmView& view = Pane(600, 300);
+        view.State().OnMinDepth();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(300, 150));
+        QCOMPARE(view.State().m_minAlarm, 2.5);
+        QCOMPARE(view.State().m_nClickMode, 0);
+        view.State().OnMaxDepth();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(300, 60));
+        QCOMPARE(view.State().m_maxAlarm, 1.0);
+        QCOMPARE(view.State().m_minAlarm, 1.0);  // never deeper than the deep alarm
+
+        QSignalSpy commands(&view, &CPelmView::CommandRequested);
+        const std::pair<QPoint, int> cells[] = {
+            {{10, 10}, cmd::kMoveUp},     {{300, 10}, cmd::kShallower},
+            {{590, 10}, cmd::kMoveUp},    {{10, 150}, cmd::kFaster},
+            {{300, 150}, cmd::kSounderProperties}, {{590, 150}, cmd::kSlower},
+            {{10, 290}, cmd::kMoveDown},  {{300, 290}, cmd::kDeeper},
+            {{590, 290}, cmd::kMoveDown},
+        };
+        for (const auto& [at, id] : cells) {
+            QTest::mouseDClick(&view, Qt::LeftButton, {}, at);
+            QCOMPARE(commands.takeLast().at(0).toInt(), id);
+        }
+        CPelmView& text = Pane(1200, 100);
+        QSignalSpy textCommands(&text, &CPelmView::CommandRequested);
+        const std::pair<int, int> columns[] = {
+            {100, cmd::kPosFormat}, {600, cmd::kHeave}, {1100, cmd::kDepthFormat}};
+        for (const auto& [x, id] : columns) {
+            QTest::mouseDClick(&text, Qt::LeftButton, {}, QPoint(x, 90));
+            QCOMPARE(textCommands.takeLast().at(0).toInt(), id);
+        }
+    }
+};
+
+QTEST_MAIN(DepthViewTest)
+#include "DepthViewTest.moc"

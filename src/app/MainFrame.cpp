@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include "AboutDlg.h"
 #include "MenuLayout.h"
 #include "PelmView.h"
+#include "PlanView.h"
 #include "ToolbarIcons.h"
 #include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
@@ -176,6 +178,13 @@ void CMainFrame::CreateClient() {
     }
     setCentralWidget(m_splitter);
     m_activeView = m_views[0];
+
+    // The track and waypoints in plan, beside the echogram; it only reads the point store.
+    auto* dock = new QDockWidget(QStringLiteral("Plan"), this);
+    dock->setObjectName(QStringLiteral("PlanDock"));
+    m_planView = new CPlanView(m_doc, dock);
+    dock->setWidget(m_planView);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -213,6 +222,7 @@ void CMainFrame::UpdateCommandStates() {
 
 void CMainFrame::DeliverHint(int hint) {
     for (CPelmView* view : m_views) view->OnUpdate(hint);
+    m_planView->OnUpdate(hint);
 }
 
 void CMainFrame::SetActiveView(CPelmView* view) {

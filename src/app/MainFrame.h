@@ -17,6 +17,7 @@ namespace pelm {
 
 class CPelmDoc;
 class CPelmView;
+class CPlanView;
 class UserInterface;
 struct MenuEntry;
 
@@ -36,6 +37,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     CMainFrameLogic& Logic() { return m_logic; }
     CPelmView* View(int row) const { return m_views.at(row); }
     CPelmView* ActiveView() const { return m_activeView; }
+    CPlanView* PlanView() const { return m_planView; }
     QAction* Action(int id) const;
     QLabel* Pane(int paneId) const;
     QToolBar* MainToolBar() const { return m_mainToolBar; }
@@ -84,6 +86,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QSplitter* m_splitter = nullptr;
     std::array<CPelmView*, 2> m_views{};
     CPelmView* m_activeView = nullptr;
+    CPlanView* m_planView = nullptr;
     bool m_shown = false;
 };
 

@@ -3,7 +3,9 @@
 #include <QStringList>
 
 #include "MainFrame.h"
+#include "comms/PortMap.h"
 #include "document/PelmDoc.h"
+#include "posix/PosixLogFile.h"
 #include "posix/PosixSerialDevice.h"
 
 namespace pelm {
@@ -19,7 +21,8 @@ CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
                   this, [this] { m_hints.Drain(); }, Qt::QueuedConnection);
           }) {
     m_doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakePosixSerialDevice,
-                                                   [this](int hint) { m_hints.Post(hint); }});
+                                                   [this](int hint) { m_hints.Post(hint); },
+                                                   MakePosixLogFile});
     if (!options.dgramAddress.empty()) m_doc->m_strDgramAddress = options.dgramAddress;
     m_frame = std::make_unique<CMainFrame>(*m_doc, ui);
     m_doc->OnNewDocument();
@@ -35,10 +38,13 @@ bool ParseAppOptions(const QStringList& args, AppOptions& options, QString& erro
         const QString& arg = args[i];
         if (arg == QStringLiteral("--dgram-address") && i + 1 < args.size()) {
             options.dgramAddress = args[++i].toStdString();
+        } else if (arg == QStringLiteral("--port") && i + 1 < args.size() &&
+                   SetPortDevicePathFromOption(args[i + 1].toStdString())) {
+            ++i;
         } else {
             error = QStringLiteral(
                         "Unknown or incomplete option \"%1\".\n"
-                        "Usage: pelmlog [--dgram-address ADDRESS]")
+                        "Usage: pelmlog [--dgram-address ADDRESS] [--port N=DEVICE]...")
                         .arg(arg);
             return false;
         }

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <algorithm>
 
 namespace pelm {
 
@@ -15,7 +18,38 @@ QString FromLocal(const std::string& text) {
     return QString::fromLocal8Bit(text);
 }
 
+// A window-modal progress dialog: the frame takes no commands while the task runs, and the
+// events processed here only repaint it and take the Cancel click.
+class QtProgressWindow : public ProgressWindow {
+  public:
+    QtProgressWindow(QWidget* parent, const QString& text, std::uint64_t total)
+        : m_dialog(text, QStringLiteral("Cancel"), 0, 1000, parent), m_total(total) {
+        m_dialog.setWindowTitle(kTitle);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+    bool Step(std::uint64_t done) override {
+        const auto permille =
+            m_total == 0 ? 1000 : std::min<std::uint64_t>(1000, done * 1000 / m_total);
+        m_dialog.setValue(static_cast<int>(permille));
+        QCoreApplication::processEvents();
+        return !m_dialog.wasCanceled();
+    }
+
+  private:
+    QProgressDialog m_dialog;
+    std::uint64_t m_total;
+};
+
 }  // namespace
+
+std::unique_ptr<ProgressWindow> QtUserInterface::BeginProgress(const std::string& text,
+                                                               std::uint64_t total) {
+    return std::make_unique<QtProgressWindow>(m_parent, FromLocal(text), total);
+}
 
 void QtUserInterface::MessageBox(const std::string& text) {
     QMessageBox::information(m_parent, kTitle, QString::fromLatin1(text));
@@ -38,7 +72,15 @@ std::optional<std::string> QtUserInterface::ChooseSaveFile(const FileChoice& cho
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(FromLocal(choice.defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toLocal8Bit().toStdString();
+    const QString chosen = dialog.selectedFiles().front();
+    if (choice.askBeforeCreating && !QFileInfo::exists(chosen) &&
+        QMessageBox::question(
+            m_parent, kTitle,
+            chosen + QStringLiteral("\nThis file does not exist.\nCreate the file?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        return {};
+    }
+    return chosen.toLocal8Bit().toStdString();
 }
 
 std::optional<std::string> QtUserInterface::ChooseOpenFile(const FileChoice& choice) {

@@ -24,6 +24,8 @@ class QtUserInterface : public UserInterface {
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
     std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
     bool RunSerialDialog(CComms& port) override;
+    std::unique_ptr<ProgressWindow> BeginProgress(const std::string& text,
+                                                  std::uint64_t total) override;
 
   private:
     QPointer<QWidget> m_parent;

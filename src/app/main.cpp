@@ -1,15 +1,23 @@
 #include <QApplication>
-#include <clocale>
 #include <QMessageBox>
+#include <clocale>
+#include <iostream>
+#include <string_view>
 
+#include "ExportMain.h"
 #include "MainFrame.h"
 #include "PelmApp.h"
 #include "QtUserInterface.h"
 #include "ToolbarIcons.h"
+#include "dialogs/SerialDlg.h"
 #include "posix/SystemClock.h"
 #include "posix/UdpDatagramSocket.h"
 
 int main(int argc, char** argv) {
+    // Batch export needs no window: the same bytes as File > Export.
+    if (argc > 1 && std::string_view(argv[1]) == "export") {
+        return pelm::ExportMain({argv + 2, argv + argc}, std::cout, std::cerr);
+    }
     QApplication app(argc, argv);
     // Sentences, datagrams and exports always use "." as the decimal point.
     std::setlocale(LC_NUMERIC, "C");
@@ -25,6 +33,7 @@ int main(int argc, char** argv) {
     }
 
     pelm::QtUserInterface ui;
+    ui.SetSerialDialog(pelm::RunSerialDlg);
     pelm::SystemClock clock;
     pelm::UdpNetwork network;
     pelm::CPelmApp pelmlog(ui, clock, network, options);

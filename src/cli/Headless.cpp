@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "ConsoleUserInterface.h"
+#include "ExportMain.h"
+#include "comms/PortMap.h"
 #include "document/PelmDoc.h"
+#include "posix/PosixLogFile.h"
 #include "posix/PosixSerialDevice.h"
 #include "posix/SystemClock.h"
 #include "posix/UdpDatagramSocket.h"
@@ -24,9 +27,10 @@ void RequestStop(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: pelmlog-headless [--ticks N] [--dgram-address ADDRESS]\n"
+    "usage: pelmlog-headless [--ticks N] [--dgram-address ADDRESS] [--port N=DEVICE]...\n"
     "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
-    "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n";
+    "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
+    "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n";
 
 // The frame's heartbeat on a plain thread, with the counts pane written to the output.
 class ConsoleFrame : public FrameWindow {
@@ -49,6 +53,10 @@ class ConsoleFrame : public FrameWindow {
 }  // namespace
 
 int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // "export LOG OUT" converts a log without starting the logger.
+    if (!args.empty() && args[0] == "export") {
+        return ExportMain({args.begin() + 1, args.end()}, out, err);
+    }
     long ticks = -1;
     std::string address;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -64,6 +72,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
             }
         } else if (arg == "--dgram-address" && hasValue) {
             address = args[++i];
+        } else if (arg == "--port" && hasValue && SetPortDevicePathFromOption(args[i + 1])) {
+            ++i;
         } else if (arg == "--help" || arg == "-h") {
             out << kUsage;
             return 0;
@@ -77,8 +87,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
-    CPelmDoc doc(
-        {ui, clock, network, MakePosixSerialDevice, [&hints](int hint) { hints.Post(hint); }});
+    CPelmDoc doc({ui, clock, network, MakePosixSerialDevice,
+                  [&hints](int hint) { hints.Post(hint); }, MakePosixLogFile});
     if (!address.empty()) doc.m_strDgramAddress = address;
     doc.OnNewDocument();
 

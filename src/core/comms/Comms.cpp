@@ -10,7 +10,9 @@ namespace pelm {
 CComms::CComms(UserInterface& ui, Clock& clock, std::unique_ptr<SerialDevice> device)
     : m_ui(ui), m_clock(clock), m_device(std::move(device)) {}
 
-CComms::~CComms() { Close(); }
+CComms::~CComms() {
+    Close();
+}
 
 std::string CComms::PortName(int port) {
     char name[32];
@@ -34,29 +36,55 @@ bool CComms::Open() {
             m_ui.MessageBox("Failed to open " + PortName(port));
             return false;
         case SerialOpenResult::SettingsRejected:
-            // The device is released; m_port stays until the caller's Close or the loader resets it.
+            // The device is released; m_port stays until the caller's Close or the loader resets
+            // it.
             m_ui.MessageBox("Problem with " + PortName(port));
             return false;
         case SerialOpenResult::Ok:
             break;
     }
-    m_deviceOpen = true;
     m_lastPort = port;
     m_device->Purge();
     return true;
 }
 
 void CComms::Close() {
-    if (m_deviceOpen) {
-        if (m_port.load() > 0) m_device->Purge();
-        m_device->Close();
-        m_deviceOpen = false;
-    }
+    if (m_port.load() > 0) m_device->Purge();
+    // Marked closed before the device goes, so a reader woken by the close finds it closed.
     m_port.store(0);
+    m_device->Close();
 }
 
 void CComms::Purge() {
-    if (IsOpen() && m_deviceOpen) m_device->Purge();
+    if (IsOpen()) m_device->Purge();
+}
+
+void CComms::WaitForLine(int timeoutMs) {
+    if (IsOpen()) m_device->WaitForBytes(kLineStartBytes, timeoutMs);
+}
+
+std::string CComms::ReadLine() {
+    if (!IsOpen()) return {};
+    if (m_device->BytesWaiting() < kLineStartBytes) return {};
+
+    std::string line;
+    std::size_t length = 0;  // bytes of this line so far, its line feed included
+    bool ended = false;
+    char byte = 0;
+    while (m_device->ReadByte(byte)) {
+        ++length;
+        if (byte == '\n') {
+            ended = true;
+            break;
+        }
+        if (length <= kLineBufferSize) line.push_back(byte);
+    }
+    m_lastLineTick.store(m_clock.TickCount());
+
+    // A sentence cut short or overrun would parse to a wrong depth or fix: drop it whole.
+    if (!ended || length > kLineBufferSize) return {};
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
 }
 
 bool CComms::Configure() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,10 +13,19 @@ namespace pelm {
 class Clock;
 class UserInterface;
 
+// A line is started only once this many bytes are queued.
+constexpr int kLineStartBytes = 6;
+// The longest line kept, its line feed included; longer lines are dropped whole.
+constexpr std::size_t kLineBufferSize = 256;
+
 // One serial port of the logger with its seven settings kept as indexes into the dialog's
 // choice lists. The port counts as open exactly while m_port > 0.
+//
+// Threads: the port's reader calls WaitForLine and ReadLine (and, for the GPS port, Purge
+// through the position parser); the user-interface thread calls Configure, Open and Close.
+// Close may run while the reader is blocked in either wait; the reader then returns at once.
 class CComms {
-public:
+  public:
     CComms(UserInterface& ui, Clock& clock, std::unique_ptr<SerialDevice> device);
     ~CComms();
     CComms(const CComms&) = delete;
@@ -25,11 +35,19 @@ public:
     void Close();
     bool IsOpen() const { return m_port.load() > 0; }
     void Purge();
+    // One line without its terminator, or empty: fewer than kLineStartBytes queued, a line cut
+    // short by a failed read or by Close, or a line longer than kLineBufferSize.
     std::string ReadLine();
+    // Sleeps until a line can be started, the port is closed or timeoutMs passes (-1: no
+    // limit), so an idle reader costs nothing.
+    void WaitForLine(int timeoutMs = -1);
     bool Configure();
 
     // "COM3:" for ports below 10, "\\.\COM12" from 10 on.
     static std::string PortName(int port);
+    // The device that port n opens on this machine, for the settings dialog to show.
+    std::string DevicePath(int port) const { return m_device->DevicePath(port); }
+    bool CanOpen(int port) const { return m_device->CanOpen(port); }
     SerialSettings Settings() const;
     SerialDevice& Device() { return *m_device; }
 
@@ -43,11 +61,10 @@ public:
     int m_lastPort = 0;
     std::atomic<std::uint32_t> m_lastLineTick{0};
 
-private:
+  private:
     UserInterface& m_ui;
     Clock& m_clock;
     std::unique_ptr<SerialDevice> m_device;
-    bool m_deviceOpen = false;
 };
 
 }  // namespace pelm

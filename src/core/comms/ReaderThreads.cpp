@@ -1,20 +1,141 @@
+#include "comms/ReaderThreads.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
 #include "document/PelmDoc.h"
 
 namespace pelm {
 
-// Until the readers run on their own threads, a reader started for a port behaves as one that
-// found its port closed at once: the echo sounder reader resets the depth state on its way out.
-void CPelmDoc::StartEchoReaderThread() {
-    auto lock = Lock();
-    if (m_sounderPort.IsOpen()) return;
-    m_qa = 0;
-    m_heave = m_pitch = m_roll = m_depth = 0.0;
-    m_tickCount = 0;
-    m_samplePeriod = 4;
-    m_sounderStatus = 0;
-    m_textMode = 1;
+namespace {
+
+constexpr int kFrameTickMs = 100;
+constexpr int kReplayTickMs = 25;
+constexpr int kLongestGpsSleepMs = 1000;
+constexpr const char* kPositionTimedOut = "Position T/Out";
+
+// How long a silent GPS lets its reader sleep: while nothing it shows can change, at most a
+// second; a frame tick while debug mode shows each empty poll or the time-out needs showing.
+// The time-out counts frame ticks, which run at 25 ms during a replay.
+int GpsIdleWakeMs(const CPelmDoc& doc) {
+    if (doc.m_debug) return kFrameTickMs;
+    if (doc.m_multiPart) return kLongestGpsSleepMs;
+    if (doc.m_positionTimeout >= 0) {
+        const long untilTimeOut = (doc.m_positionTimeout + 1L) * kReplayTickMs;
+        return untilTimeOut < kLongestGpsSleepMs ? static_cast<int>(untilTimeOut)
+                                                 : kLongestGpsSleepMs;
+    }
+    return doc.m_positionText == kPositionTimedOut ? kLongestGpsSleepMs : kFrameTickMs;
 }
 
-void CPelmDoc::StartGpsReaderThread() {}
+}  // namespace
+
+std::string JoinPositionParts(std::string& partBuffer, const std::string& line) {
+    if (line.size() <= 2) return line;
+    switch (line[1]) {
+        case '7':
+            partBuffer = line;
+            return {};
+        case '8':
+            partBuffer += " " + line + " ";
+            return {};
+        case '9':
+            return partBuffer + line;
+        default:
+            return line;
+    }
+}
+
+int EchoReaderThread(CPelmDoc* doc) {
+    if (doc == nullptr) return 1;
+    CComms& port = doc->m_sounderPort;
+    while (port.IsOpen()) {
+        port.WaitForLine();
+        const std::string line = port.ReadLine();
+        auto lock = doc->Lock();
+        if (doc->m_depthHandlerIdle) doc->OnDepthString(line);
+    }
+    auto lock = doc->Lock();
+    doc->m_qa = 0;
+    doc->m_heave = 0.0;
+    doc->m_pitch = 0.0;
+    doc->m_tickCount = 0;
+    doc->m_roll = 0.0;
+    doc->m_depth = 0.0;
+    doc->m_samplePeriod = 4;
+    doc->m_sounderStatus = 0;
+    doc->m_textMode = 1;
+    return 0;
+}
+
+int GpsReaderThread(CPelmDoc* doc) {
+    if (doc == nullptr) return 1;
+    CComms& port = doc->m_gpsPort;
+    int idleWakeMs = 0;
+    while (port.IsOpen()) {
+        {
+            auto lock = doc->Lock();
+            if (!doc->m_gpsHandlerIdle) {
+                // Only between a connect starting this reader and setting the flag.
+                lock.unlock();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            doc->m_gpsHandlerIdle = false;
+            idleWakeMs = GpsIdleWakeMs(*doc);
+        }
+        port.WaitForLine(idleWakeMs);
+        std::string line = port.ReadLine();
+
+        auto lock = doc->Lock();
+        int result = 0;
+        if (!line.empty()) {
+            if (doc->m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
+            result = doc->ParsePosition(line);
+        }
+        if (!doc->m_multiPart && doc->m_positionTimeout < 0)
+            doc->m_positionText = kPositionTimedOut;
+        if (doc->m_debug) doc->ShowParseResult(result, line);
+        doc->m_gpsHandlerIdle = true;
+    }
+    return 0;
+}
+
+void CPelmDoc::StartEchoReaderThread() {
+    WaitForEchoReader();
+    // A reader for a port that did not open ends at once: run it here, so its resets are in
+    // place when the connect command returns.
+    if (m_sounderPort.IsOpen()) {
+        try {
+            m_echoReader = std::thread(EchoReaderThread, this);
+            return;
+        } catch (const std::system_error&) {
+            // Without a reader the port would be open and deaf.
+            auto lock = Lock();
+            m_sounderPort.Close();
+        }
+    }
+    EchoReaderThread(this);
+}
+
+void CPelmDoc::StartGpsReaderThread() {
+    WaitForGpsReader();
+    if (!m_gpsPort.IsOpen()) return;
+    try {
+        m_gpsReader = std::thread(GpsReaderThread, this);
+    } catch (const std::system_error&) {
+        auto lock = Lock();
+        m_gpsPort.Close();
+    }
+}
+
+void CPelmDoc::WaitForEchoReader() {
+    if (m_echoReader.joinable()) m_echoReader.join();
+}
+
+void CPelmDoc::WaitForGpsReader() {
+    if (m_gpsReader.joinable()) m_gpsReader.join();
+}
 
 }  // namespace pelm

@@ -15,25 +15,39 @@ struct SerialSettings {
     int dataIndex = 0;
 };
 
+// Baud rate of a baud index; 0 for an index outside the list, which keeps the port's own rate.
+// The dialog offers 1200 to 38400; the faster ones come from settings files.
+constexpr int BaudRateForIndex(int index) {
+    constexpr int kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 128000, 256000};
+    return index >= 0 && index < 10 ? kRates[index] : 0;
+}
+
 enum class SerialOpenResult { Ok, OpenFailed, SettingsRejected };
 
 // One serial device of the operating system. Close may be called from another thread while
-// a reader is blocked in ReadByte or WaitForBytes; both then return at once.
+// a reader is blocked in ReadByte or WaitForBytes; both then return at once, and the device is
+// released only after they have. Every call is safe on a closed device.
 class SerialDevice {
-public:
+  public:
     virtual ~SerialDevice() = default;
+    // Opens exclusively: a device already open here or elsewhere fails with OpenFailed. A
+    // device that refuses the settings is released again and gives SettingsRejected.
     virtual SerialOpenResult Open(int port, const SerialSettings& settings) = 0;
     // Bytes queued for reading, or -1 when the status query fails.
     virtual int BytesWaiting() = 0;
-    // Blocks until enough bytes are queued, the port is closed or timeoutMs passes
+    // Sleeps until at least minimum bytes are queued, the device is closed or timeoutMs passes
     // (-1 waits without limit); returns the bytes now waiting, -1 when closed or failed.
     virtual int WaitForBytes(int minimum, int timeoutMs) = 0;
-    // Blocks for one byte; false when the read failed or the port was closed meanwhile.
+    // Blocks for one byte; false when the read failed or the device was closed meanwhile.
     virtual bool ReadByte(char& byte) = 0;
+    // Discards both the input and the output queue.
     virtual void Purge() = 0;
     virtual void Close() = 0;
     // The operating system's name of the device behind a port number, empty when unmapped.
     virtual std::string DevicePath(int port) const = 0;
+    // Whether port n could be opened now (present, not held by anyone), without changing its
+    // settings; for the settings dialog's list of ports.
+    virtual bool CanOpen(int port) const = 0;
 };
 
 using SerialDeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;

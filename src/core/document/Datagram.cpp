@@ -4,24 +4,31 @@
 namespace pelm {
 
 void CPelmDoc::CreateDgramSocket(int port) {
-    std::lock_guard socketLock(m_socketLock);
-    m_pDgramSocket.reset();
-    if (port == 0) return;
-    m_pDgramSocket = m_network.NewSocket();
-    if (!m_pDgramSocket || !m_pDgramSocket->Create()) ++m_nSocketErrors;
-    if (!m_pDgramSocket || !m_pDgramSocket->EnableBroadcast()) ++m_nSocketErrors;
-    if (m_nSocketErrors > 0) {
-        m_ui.MessageBox("Datagram socket failed");
-        m_nSocketPort = 0;
-    } else {
-        m_nSocketPort = port;
+    bool failed = false;
+    {
+        // A send under way on the reader thread finishes with the old socket first.
+        std::lock_guard socketLock(m_socketLock);
+        m_pDgramSocket.reset();
+        if (port == 0) return;
+        m_pDgramSocket = m_network.NewSocket();
+        if (!m_pDgramSocket || !m_pDgramSocket->Create()) ++m_nSocketErrors;
+        if (!m_pDgramSocket || !m_pDgramSocket->EnableBroadcast()) ++m_nSocketErrors;
+        // One failure keeps datagram output off for the rest of the run.
+        failed = m_nSocketErrors > 0;
+        m_nSocketPort = failed ? 0 : port;
     }
+    // The message waits for the surveyor; the reader must not wait for the socket meanwhile.
+    if (failed) m_ui.MessageBox("Datagram socket failed");
+}
+
+bool CPelmDoc::TrySendDatagram(const std::string& text) {
+    std::lock_guard socketLock(m_socketLock);
+    if (m_nSocketPort == 0 || m_nSocketErrors != 0 || !m_pDgramSocket) return true;
+    return m_pDgramSocket->SendTo(text, m_strDgramAddress, m_nSocketPort);
 }
 
 void CPelmDoc::SendDatagram(const std::string& text) {
-    std::lock_guard socketLock(m_socketLock);
-    if (m_nSocketPort == 0 || m_nSocketErrors != 0 || !m_pDgramSocket) return;
-    if (!m_pDgramSocket->SendTo(text, m_strDgramAddress, m_nSocketPort)) m_ui.Beep(BeepKind::Hand);
+    if (!TrySendDatagram(text)) m_ui.Beep(BeepKind::Hand);
 }
 
 }  // namespace pelm

@@ -1,15 +1,60 @@
 #include "document/LogFile.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 namespace pelm {
 
-CLogFile::~CLogFile() { Close(); }
+namespace {
+
+// Records are read 40 at a time and a damaged stretch byte by byte; a buffer of this size
+// keeps an export or a resynchronisation to a few system calls per megabyte.
+constexpr std::size_t kReadBuffer = 1 << 16;
+
+}  // namespace
+
+CLogFile::~CLogFile() {
+    Close();
+}
+
+void CLogFile::SetError(const std::string& what, int error) {
+    m_error = what + " " + m_path + ": " + std::strerror(error);
+    if (m_error.size() > 255) m_error.resize(255);
+}
+
+void CLogFile::UseStream(std::FILE* file) {
+    m_file = file;
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
+    m_buffer.resize(kReadBuffer);
+    m_readable = true;
+    m_bufferAt = m_bufferEnd = 0;
+}
 
 bool CLogFile::Open(const std::string& path) {
     Close();
+    m_path = path;
     // Existing records are kept: open for update, creating the file only when absent.
-    m_file = std::fopen(path.c_str(), "r+b");
-    if (m_file == nullptr) m_file = std::fopen(path.c_str(), "w+b");
-    return m_file != nullptr;
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    if (file == nullptr && errno == ENOENT) file = std::fopen(path.c_str(), "w+b");
+    if (file == nullptr) {
+        SetError("Cannot open", errno);
+        return false;
+    }
+    UseStream(file);
+    return true;
+}
+
+bool CLogFile::OpenForReading(const std::string& path) {
+    Close();
+    m_path = path;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        SetError("Cannot open", errno);
+        return false;
+    }
+    UseStream(file);
+    return true;
 }
 
 void CLogFile::Close() {
@@ -17,18 +62,84 @@ void CLogFile::Close() {
         std::fclose(m_file);
         m_file = nullptr;
     }
+    m_bufferAt = m_bufferEnd = 0;
+}
+
+std::size_t CLogFile::Read(std::span<std::uint8_t> data) {
+    if (m_file == nullptr || !m_readable) return 0;
+    std::size_t done = 0;
+    while (done < data.size()) {
+        if (m_bufferAt == m_bufferEnd) {
+            m_bufferAt = 0;
+            // Records appended since the last read at the end are there to read now.
+            std::clearerr(m_file);
+            m_bufferEnd = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+            if (m_bufferEnd == 0) break;
+        }
+        const std::size_t n = std::min(data.size() - done, m_bufferEnd - m_bufferAt);
+        std::memcpy(data.data() + done, m_buffer.data() + m_bufferAt, n);
+        m_bufferAt += n;
+        done += n;
+    }
+    return done;
+}
+
+bool CLogFile::Append(std::span<const std::uint8_t> data) {
+    if (m_file == nullptr) return false;
+    m_bufferAt = m_bufferEnd = 0;
+    std::clearerr(m_file);
+    if (std::fseek(m_file, 0, SEEK_END) != 0) {
+        SetError("Cannot write to", errno);
+        return false;
+    }
+    const long end = std::ftell(m_file);
+    errno = 0;
+    const std::size_t written = std::fwrite(data.data(), 1, data.size(), m_file);
+    if (written == data.size()) return true;
+    SetError("Cannot write to", errno != 0 ? errno : EIO);
+    if (written > 0 && end >= 0) {
+        Truncate(static_cast<std::uint64_t>(end));
+        std::fseek(m_file, end, SEEK_SET);
+    }
+    std::clearerr(m_file);
+    return false;
 }
 
 void CLogFile::SeekToBegin() {
-    if (m_file != nullptr) std::fseek(m_file, 0, SEEK_SET);
+    if (m_file == nullptr) return;
+    m_bufferAt = m_bufferEnd = 0;
+    std::clearerr(m_file);
+    std::fseek(m_file, 0, SEEK_SET);
 }
 
 void CLogFile::SeekToEnd() {
-    if (m_file != nullptr) std::fseek(m_file, 0, SEEK_END);
+    if (m_file == nullptr) return;
+    m_bufferAt = m_bufferEnd = 0;
+    std::clearerr(m_file);
+    std::fseek(m_file, 0, SEEK_END);
 }
 
-void CLogFile::Flush() {
-    if (m_file != nullptr) std::fflush(m_file);
+std::uint64_t CLogFile::Size() {
+    if (m_file == nullptr) return 0;
+    const long streamAt = std::ftell(m_file);
+    std::clearerr(m_file);
+    std::fseek(m_file, 0, SEEK_END);
+    const long size = std::ftell(m_file);
+    if (streamAt >= 0) {
+        const long readAt = streamAt - static_cast<long>(m_bufferEnd - m_bufferAt);
+        std::fseek(m_file, readAt, SEEK_SET);
+    }
+    m_bufferAt = m_bufferEnd = 0;
+    return size > 0 ? static_cast<std::uint64_t>(size) : 0;
+}
+
+bool CLogFile::Flush() {
+    // Nothing waits in the stream: every append was written through.
+    return true;
+}
+
+bool CLogFile::Truncate(std::uint64_t) {
+    return false;
 }
 
 }  // namespace pelm

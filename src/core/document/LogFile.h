@@ -1,27 +1,71 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace pelm {
 
-// The open log file: 40-byte records back to back, appended while logging and read in replay.
+// The open log file: 40-byte records back to back, appended while logging and read back by
+// replay and export. Every append goes to the end of the file and reaches the system at once.
+// This portable form uses the C library only; the platform adds an exclusive open and a flush
+// to the device by overriding Open and Flush.
 class CLogFile {
-public:
+  public:
     CLogFile() = default;
-    ~CLogFile();
+    virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
     CLogFile& operator=(const CLogFile&) = delete;
 
-    bool Open(const std::string& path);
+    // Opens for reading and appending, creating the file when it is absent and keeping what it
+    // holds. On failure returns false and ErrorText() names the file and the system's reason.
+    virtual bool Open(const std::string& path);
+    // Opens a log that must exist, for reading only (batch export).
+    bool OpenForReading(const std::string& path);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
+
+    // Reads up to data.size() bytes at the read position; fewer only at the end of the file.
+    std::size_t Read(std::span<std::uint8_t> data);
+    // Writes the bytes at the end of the file in one piece. A write the system takes only in
+    // part is cut back off the file, so the log never ends in a torn record; false then.
+    bool Append(std::span<const std::uint8_t> data);
     void SeekToBegin();
     void SeekToEnd();
-    void Flush();
+    // The file's length in bytes; the read position stays where it was.
+    std::uint64_t Size();
+    // Hands buffered bytes to the system (and, where the platform can, to the device).
+    virtual bool Flush();
 
-private:
+    const std::string& Path() const { return m_path; }
+    // The last failure, naming the file and the system's reason; at most 255 characters.
+    const std::string& ErrorText() const { return m_error; }
+
+  protected:
+    // Cuts the file back to size after a failed write; the portable form cannot.
+    virtual bool Truncate(std::uint64_t size);
+    void SetError(const std::string& what, int error);
+    // The stream runs unbuffered so that every append reaches the system in one write; reads
+    // go through the file's own buffer instead.
+    void UseStream(std::FILE* file);
+
     std::FILE* m_file = nullptr;
+    // False for a device such as a terminal or /dev/full: it takes records but has none to
+    // give back, and reading it would never reach an end.
+    bool m_readable = true;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_bufferAt = 0;
+    std::size_t m_bufferEnd = 0;
+    std::string m_path;
+    std::string m_error;
 };
+
+// Makes the log file object the platform provides.
+using LogFileFactory = std::function<std::unique_ptr<CLogFile>()>;
 
 }  // namespace pelm

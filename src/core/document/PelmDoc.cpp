@@ -9,12 +9,13 @@ namespace pelm {
 CPelmDoc::CPelmDoc(const DocServices& services)
     : m_sounderPort(services.ui, services.clock, services.serialDevices()),
       m_gpsPort(services.ui, services.clock, services.serialDevices()),
-      m_pRecord(std::make_unique<CPelmData>()),
+      m_pRecord(std::make_unique<CPelmData>(services.clock.UtcNow())),
       m_depthColours(EchogramPalette()),
       m_ui(services.ui),
       m_clock(services.clock),
       m_network(services.network),
-      m_updateAllViews(services.updateAllViews) {
+      m_updateAllViews(services.updateAllViews),
+      m_makeLogFile(services.makeLogFile) {
     m_nSocketPort = 1600;
     CreateDgramSocket(1600);
     m_soundVelocity = 1500;
@@ -28,10 +29,16 @@ CPelmDoc::~CPelmDoc() {
         std::lock_guard socketLock(m_socketLock);
         m_pDgramSocket.reset();
     }
+    {
+        auto lock = Lock();
+        m_sounderPort.Close();
+        m_gpsPort.Close();
+    }
+    // Closing released the readers; they finish their last line under the lock, so they are
+    // awaited without it, and nothing they use goes before they have left.
+    WaitForEchoReader();
+    WaitForGpsReader();
     auto lock = Lock();
-    // Closing the ports releases their readers; they leave their loops before the ports go.
-    m_sounderPort.Close();
-    m_gpsPort.Close();
     CloseLog();
     m_pRecord.reset();
 }
@@ -98,6 +105,10 @@ void CPelmDoc::OnFrameTick() {
     if (m_samplePeriod != 0 && m_tickCount % m_samplePeriod == 0) m_updateHint |= kHintSample;
     if (m_updateHint != 0) UpdateAllViews(m_updateHint);
     m_updateHint = 0;
+    // At most the last second of records is lost to a power cut.
+    if (m_tickCount % 10 == 0) SyncLog();
+    lock.unlock();
+    ShowLogFailure();
 }
 
 void CPelmDoc::OnEchoConnect() {
@@ -107,6 +118,8 @@ void CPelmDoc::OnEchoConnect() {
         m_depth = 0.0;
         UpdateAllViews(kHintEchoDisconnected);
     } else {
+        // The port's last reader leaves before the port can open again.
+        WaitForEchoReader();
         // The settings dialog is modal: the readers go on while the surveyor chooses.
         m_sounderPort.Configure();
         StartEchoReaderThread();
@@ -120,6 +133,7 @@ void CPelmDoc::OnGpsConnect() {
         auto lock = Lock();
         m_gpsPort.Close();
     } else {
+        WaitForGpsReader();
         m_gpsPort.Configure();
         StartGpsReaderThread();
     }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "comms/Comms.h"
 #include "display/DepthColours.h"
@@ -33,13 +34,15 @@ struct DocServices {
     SerialDeviceFactory serialDevices;
     // Called from any thread; the views receive the hint on the user-interface thread in order.
     std::function<void(int hint)> updateAllViews;
+    // Makes the log file object; the portable one (no exclusive open, no device flush) if unset.
+    LogFileFactory makeLogFile = nullptr;
 };
 
 // The single survey document: acquisition state, parser settings, modes, the current record,
 // the log file, the datagram socket and the point store. The user-interface thread and one
 // reader thread per open port share it; whoever touches shared state holds Lock().
 class CPelmDoc {
-public:
+  public:
     explicit CPelmDoc(const DocServices& services);
     ~CPelmDoc();
     CPelmDoc(const CPelmDoc&) = delete;
@@ -59,15 +62,26 @@ public:
     void OnGpsClear();
     void OnDebug();
     void OnTestData();
+    // Waits until the port's last reader has left its loop. Call with the port closed and
+    // without holding Lock(): the reader takes the lock to finish its last line.
+    void WaitForEchoReader();
+    void WaitForGpsReader();
 
     // Line handling.
     void OnDepthString(const std::string& line);
     int ParsePosition(const std::string& line);
+    void ShowParseResult(int code, const std::string& line);
     std::string MakeTestDepthLine();
 
     // Log and datagrams.
+    void OnLogFilename();
+    void OnLogging();
+    void OnExport();
+    void OnEvent();
     void CloseLog();
     void ReplayStep();
+    // Shows a log failure met on any thread; on the user-interface thread, without the lock.
+    void ShowLogFailure();
     void CreateDgramSocket(int port);
     void SendDatagram(const std::string& text);
 
@@ -147,17 +161,36 @@ public:
     CxyzArray m_points;
     DepthColours m_depthColours{};
 
-private:
+  private:
     void StartEchoReaderThread();
     void StartGpsReaderThread();
+    // Sends without sounding anything; false only when the system refused the send.
+    bool TrySendDatagram(const std::string& text);
+    // Appends the filled record to the log file; true when the file took it.
+    bool AppendRecordToLog();
+    // Hands the log's records to the device when any were appended since the last time.
+    void SyncLog();
+    // Logging stops at the first record the log does not take; the surveyor is told once.
+    void StopLoggingAfterFailure();
 
     UserInterface& m_ui;
     Clock& m_clock;
     DatagramNetwork& m_network;
     std::function<void(int)> m_updateAllViews;
     std::recursive_mutex m_docLock;
+    std::thread m_echoReader;
+    std::thread m_gpsReader;
     // Serialises socket replacement against a send in progress on a reader thread.
     std::mutex m_socketLock;
+
+    LogFileFactory m_makeLogFile;
+    // A log failure waiting to be shown on the user-interface thread.
+    std::string m_strLogFailure;
+    bool m_logUnsynced = false;
+    std::uint32_t m_logSyncTick = 0;
+    // While an export reads the log, a replay tick (run by the progress window's event loop)
+    // must not move the read position.
+    bool m_bExporting = false;
 };
 
 }  // namespace pelm

@@ -1,8 +1,39 @@
+#include <cmath>
+
+#include "document/Hints.h"
 #include "document/PelmDoc.h"
 
 namespace pelm {
 
-// Log records are not read back yet: a replay tick has nothing to show.
-void CPelmDoc::ReplayStep() {}
+// One log record per frame tick, applied as if it had just arrived.
+void CPelmDoc::ReplayStep() {
+    auto lock = Lock();
+    if (m_bExporting) return;
+    if (!m_pLogFile || !m_pRecord->ReadRecord(*m_pLogFile)) {
+        m_bReplayRunning = false;
+        return;
+    }
+    const LOGRECORD& r = m_pRecord->Record();
+    switch (r.bType) {
+        case REC_DEPTH:
+            m_pRecord->GetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa);
+            break;
+        case REC_POSITION:
+        case REC_LATLONG: {
+            // Replayed fixes meet the limits whether grid or geographic; compared as doubles,
+            // a coordinate beyond any whole number (or not a number) is simply outside.
+            const double x = std::trunc(r.dX);
+            const double y = std::trunc(r.dY);
+            if (x >= m_limits.left && x < m_limits.right && y >= m_limits.top &&
+                y < m_limits.bottom) {
+                m_points.AddTrackPoint(*m_pRecord, r.bType == REC_LATLONG);
+            }
+            UpdateAllViews(kHintPoints);
+            break;
+        }
+        default:
+            break;
+    }
+}
 
 }  // namespace pelm

@@ -1,11 +1,177 @@
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "parse/PositionNumbers.h"
+#include "system/Clock.h"
+#include "system/UserInterface.h"
 
 namespace pelm {
 
-// Position sentences are not decoded yet: every line counts as too short.
+namespace {
+
+enum PositionResult : int {
+    kFixAccepted = 0,
+    kStringTooShort = 1,
+    kStartNotFound = 2,
+    kEndNotFound = 3,
+    kNotEnoughValues = 4,
+    kQaValueFail = 5,
+    kGpsLimitError = 6,
+};
+
+constexpr int kStartIdRequired = 1;
+constexpr int kEndIdRequired = 2;
+// GGA carries the altitude above mean sea level here; with the geoid separation it gives the
+// height above the ellipsoid.
+constexpr int kGgaAltitudeSlot = 7;
+// Ticks of silence before the position counts as timed out.
+constexpr int kPositionTimeoutTicks = 500;
+
+// A hemisphere mark counts only after the sentence's first character.
+bool FoundAfterStart(std::string_view line, std::string_view mark) {
+    const std::size_t at = line.find(mark);
+    return at != std::string_view::npos && at > 0;
+}
+
+// Toward zero, with values beyond the int range held at its ends.
+int TruncToInt(double value) {
+    const double t = std::trunc(value);
+    if (std::isnan(t)) return 0;
+    if (t <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (t >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    return static_cast<int>(t);
+}
+
+// The limits hold whole degrees and exclude their right and bottom edges. The comparison is
+// made on the truncated values themselves, so a wild number fails instead of wrapping into
+// range, and a value that is no number fails too.
+bool InsideLimits(double x, double y, const RECT& limits) {
+    const double tx = std::trunc(x);
+    const double ty = std::trunc(y);
+    return tx >= limits.left && tx < limits.right && ty >= limits.top && ty < limits.bottom;
+}
+
+bool IsRealConversion(char c) {
+    return c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G';
+}
+
+// The position text's format receives X, Y and Z as reals and the QA value as an integer, in
+// that order. A format asking for anything else would read arguments that are not there; such
+// a format is not used.
+bool TakesPositionArguments(std::string_view format) {
+    int taken = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (++i < format.size() && format[i] == '%') continue;
+        while (i < format.size() &&
+               std::string_view("-+ #0").find(format[i]) != std::string_view::npos) {
+            ++i;
+        }
+        // Two digits of width and of precision are plenty for a status line.
+        for (int digits = 0; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+            if (++digits > 2) return false;
+        }
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            for (int digits = 0; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+                if (++digits > 2) return false;
+            }
+        }
+        if (i >= format.size() || taken >= 4) return false;
+        const char c = format[i];
+        const bool fits = taken < 3 ? IsRealConversion(c) : (c == 'd' || c == 'i');
+        if (!fits) return false;
+        ++taken;
+    }
+    return true;
+}
+
+std::string PositionText(const std::string& format, const LOGRECORD& r, int qa) {
+    if (!TakesPositionArguments(format)) return {};
+    const double z = r.fZ;
+    const int size = std::snprintf(nullptr, 0, format.c_str(), r.dX, r.dY, z, qa);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format.c_str(), r.dX, r.dY, z, qa);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+}  // namespace
+
 int CPelmDoc::ParsePosition(const std::string& line) {
-    (void)line;
-    return 1;
+    auto lock = Lock();
+    if (static_cast<long long>(line.size()) <= m_minLength) return kStringTooShort;
+    if ((m_idFlags & kStartIdRequired) != 0 && line.find(m_startId) == std::string::npos) {
+        return kStartNotFound;
+    }
+    // Whatever queued up behind this sentence is older than it; dropping it keeps the plotted
+    // position current however slowly the fixes are handled.
+    m_gpsPort.Purge();
+    if ((m_idFlags & kEndIdRequired) != 0 && line.find(m_endId) == std::string::npos) {
+        return kEndNotFound;
+    }
+
+    double signX = 1.0;
+    double signY = 1.0;
+    if (m_geographic) {
+        if (FoundAfterStart(line, ",W,")) signX = -1.0;
+        if (FoundAfterStart(line, ",S,")) signY = -1.0;
+    }
+
+    const PositionNumbers numbers = ExtractPositionNumbers(line);
+    if (numbers.count == 0 || numbers.count < m_minValues) return kNotEnoughValues;
+
+    int qa = 0;
+    if (m_qaField != 0) {
+        qa = TruncToInt(numbers.Slot(m_qaField));
+        if (qa < m_minQa) return kQaValueFail;
+    }
+
+    double z = 0.0;
+    if (m_useElevation) {
+        z = numbers.Slot(m_zField);
+        if (m_startId.find("GGA") != std::string::npos) z += numbers.Slot(kGgaAltitudeSlot);
+    }
+
+    double x = numbers.Slot(m_xField);
+    double y = numbers.Slot(m_yField);
+    if (m_geographic) {
+        x = NmeaToDegrees(x);
+        y = NmeaToDegrees(y);
+        // Before the hemisphere signs: the limits bound how far from the equator and the
+        // meridian a fix may lie.
+        if (!InsideLimits(x, y, m_limits)) return kGpsLimitError;
+    }
+
+    m_pRecord->SetPosition(signX * x, signY * y, z, m_geographic, m_clock.UtcNow());
+    m_pRecord->SetPositionDepth(m_depth);
+    if (!m_debug) {
+        m_positionText = PositionText(m_positionFormat, m_pRecord->Record(), qa);
+        m_ui.Beep(BeepKind::Exclamation);
+    }
+    m_points.AddTrackPoint(*m_pRecord, m_geographic);
+    if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
+    m_positionTimeout = kPositionTimeoutTicks;
+    UpdateAllViews(kHintPosition);
+    return kFixAccepted;
+}
+
+void CPelmDoc::ShowParseResult(int code, const std::string& line) {
+    static constexpr const char* kRefusals[] = {"String too short", "Start not found",
+                                                "End not found",    "Not enough values",
+                                                "QA value fail",    "GPS Limit Error"};
+    auto lock = Lock();
+    if (code == kFixAccepted) {
+        m_positionText = line;
+    } else if (code >= kStringTooShort && code <= kGpsLimitError) {
+        m_positionText = kRefusals[code - 1];
+    }
 }
 
 }  // namespace pelm

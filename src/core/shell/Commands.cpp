@@ -55,10 +55,10 @@ constexpr CommandRow kCommands[] = {
      [](Ctx& c) { c.app->OnNextPane(false); }, nullptr, nullptr},
 
     // Document: file menu.
-    {cmd::kExport, "", nullptr, LogIdle, nullptr},
-    {cmd::kLogFilename, "Enter the name of Logging datafile\nLogFilename", nullptr, nullptr,
-     nullptr},
-    {cmd::kLogging, "Switch Logging on\nLogOn", nullptr, HasLogName,
+    {cmd::kExport, "", [](Ctx& c) { c.doc->OnExport(); }, LogIdle, nullptr},
+    {cmd::kLogFilename, "Enter the name of Logging datafile\nLogFilename",
+     [](Ctx& c) { c.doc->OnLogFilename(); }, nullptr, nullptr},
+    {cmd::kLogging, "Switch Logging on\nLogOn", [](Ctx& c) { c.doc->OnLogging(); }, HasLogName,
      [](const Ctx& c) { return c.doc->m_bLogging; }},
     {cmd::kReplay, "Replay data", [](Ctx& c) { c.app->OnReplay(); }, LogIdle,
      [](const Ctx& c) { return c.doc->m_bReplay; }},
@@ -78,7 +78,7 @@ constexpr CommandRow kCommands[] = {
      [](const Ctx& c) { return !c.doc->m_testData; },
      [](const Ctx& c) { return c.doc->m_sounderPort.IsOpen(); }},
     {cmd::kSounderProperties, "", nullptr, nullptr, nullptr},
-    {cmd::kEvent, "", nullptr, nullptr, nullptr},
+    {cmd::kEvent, "", [](Ctx& c) { c.doc->OnEvent(); }, nullptr, nullptr},
 
     // Document: text modes (toolbar only).
     {cmd::kPosFormat, "View position values in text format\nPos Format",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,17 @@ struct FileChoice {
     std::string filter;            // e.g. "Log Files (*.dlo)"
     std::string defaultExtension;  // without the dot
     std::string suggestedName;
+    // Asks before a name that does not exist yet is accepted.
+    bool askBeforeCreating = false;
+};
+
+// The window of a long task, with a Cancel button. The task holds the document lock while it
+// runs, so the window only shows progress and takes the Cancel click; it runs no command.
+class ProgressWindow {
+  public:
+    virtual ~ProgressWindow() = default;
+    // How far the task is, out of the total it began with; false once the surveyor cancelled.
+    virtual bool Step(std::uint64_t done) = 0;
 };
 
 // Everything the core asks of the person at the keyboard. The GUI answers with real dialogs;
@@ -31,6 +44,11 @@ class UserInterface {
     virtual std::optional<std::string> ChooseOpenFile(const FileChoice& choice) = 0;
     // Runs the serial port settings dialog on the port; true when closed with OK.
     virtual bool RunSerialDialog(CComms& port) = 0;
+    // A progress window for a task of the given total; none where nobody could watch it.
+    virtual std::unique_ptr<ProgressWindow> BeginProgress(const std::string& /*text*/,
+                                                          std::uint64_t /*total*/) {
+        return nullptr;
+    }
 };
 
 }  // namespace pelm

@@ -1,27 +1,309 @@
 #include "posix/PosixSerialDevice.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "comms/PortMap.h"
+#include "posix/SerialTermios.h"
+
 namespace pelm {
 
 namespace {
 
-// Serial ports are not reached yet: every port fails to open, as an absent one does.
-class UnreachableSerialDevice : public SerialDevice {
-public:
-    SerialOpenResult Open(int, const SerialSettings&) override {
+using SteadyClock = std::chrono::steady_clock;
+
+// What is left of a wait of timeoutMs begun at start; -1 stays "no limit".
+int RemainingMs(int timeoutMs, SteadyClock::time_point start) {
+    if (timeoutMs < 0) return -1;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
+}
+
+class PosixSerialDevice final : public SerialDevice {
+  public:
+    ~PosixSerialDevice() override { Close(); }
+
+    SerialOpenResult Open(int port, const SerialSettings& settings) override;
+    int BytesWaiting() override;
+    int WaitForBytes(int minimum, int timeoutMs) override;
+    bool ReadByte(char& byte) override;
+    void Purge() override;
+    void Close() override;
+    std::string DevicePath(int port) const override { return PosixDevicePath(port); }
+    bool CanOpen(int port) const override;
+
+  private:
+    // Holds the tty open for one reader call: Close wakes the call and waits for it to end
+    // before the descriptors go, so no call ever uses a released or reused descriptor.
+    class Use {
+      public:
+        explicit Use(PosixSerialDevice& device) : m_device(device) {
+            std::lock_guard lock(device.m_mutex);
+            if (device.m_fd < 0 || device.m_closing) return;
+            m_fd = device.m_fd;
+            m_wakeFd = device.m_wakeRead;
+            ++device.m_users;
+        }
+        ~Use() {
+            if (m_fd < 0) return;
+            std::lock_guard lock(m_device.m_mutex);
+            if (--m_device.m_users == 0) m_device.m_usersGone.notify_all();
+        }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        explicit operator bool() const { return m_fd >= 0; }
+        int Fd() const { return m_fd; }
+        int WakeFd() const { return m_wakeFd; }
+
+      private:
+        PosixSerialDevice& m_device;
+        int m_fd = -1;
+        int m_wakeFd = -1;
+    };
+
+    // On Linux a poll on the tty reports input only once VMIN bytes are queued, so the reader
+    // sleeps through a short tail of bytes instead of waking for each one.
+    void SetWakeCount(int fd, int count);
+    // Sleeps on the wake-up pipe alone; true when Close has begun.
+    static bool SleepUntilClosed(int wakeFd, int timeoutMs);
+    void ReleaseLocked();
+
+    std::mutex m_mutex;
+    std::condition_variable m_usersGone;
+    int m_fd = -1;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    bool m_closing = false;
+    int m_users = 0;
+    // Reader-side state of the open tty.
+    std::atomic<int> m_wakeCount{0};
+    std::atomic<bool> m_hungUp{false};
+};
+
+void CloseQuietly(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+SerialOpenResult PosixSerialDevice::Open(int port, const SerialSettings& settings) {
+    Close();
+    const std::string path = PosixDevicePath(port);
+    if (path.empty()) return SerialOpenResult::OpenFailed;
+
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return SerialOpenResult::OpenFailed;
+    // Ports are never shared: the lock keeps out every other opener of the device (root
+    // included), the exclusive mode keeps out programs that do not lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        CloseQuietly(fd);
         return SerialOpenResult::OpenFailed;
     }
-    int BytesWaiting() override { return -1; }
-    int WaitForBytes(int, int) override { return -1; }
-    bool ReadByte(char&) override { return false; }
-    void Purge() override {}
-    void Close() override {}
-    std::string DevicePath(int) const override { return {}; }
-};
+    ::ioctl(fd, TIOCEXCL);
+
+    auto reject = [&fd] {
+        ::ioctl(fd, TIOCNXCL);
+        CloseQuietly(fd);
+        return SerialOpenResult::SettingsRejected;
+    };
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) return reject();
+    const int customRate = ApplySerialSettings(t, settings);
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) return reject();
+    if (customRate != 0 && !SetLineRate(fd, customRate)) return reject();
+
+    // The modem control lines follow the flow choice: held low unless "Dtr" handshaking asks
+    // for them. Ports without modem lines (pseudo-terminals) refuse this harmlessly.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    if (settings.flowIndex == 2) {
+        lines = TIOCM_DTR;
+        ::ioctl(fd, TIOCMBIS, &lines);
+    } else {
+        ::ioctl(fd, TIOCMBIC, &lines);
+    }
+
+    int wake[2] = {-1, -1};
+    if (::pipe(wake) != 0) {
+        ::ioctl(fd, TIOCNXCL);
+        CloseQuietly(fd);
+        return SerialOpenResult::OpenFailed;
+    }
+    for (int end : wake) {
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, O_NONBLOCK);
+    }
+
+    std::lock_guard lock(m_mutex);
+    m_fd = fd;
+    m_wakeRead = wake[0];
+    m_wakeWrite = wake[1];
+    m_wakeCount = 1;
+    m_hungUp = false;
+    return SerialOpenResult::Ok;
+}
+
+bool PosixSerialDevice::CanOpen(int port) const {
+    const std::string path = PosixDevicePath(port);
+    if (path.empty()) return false;
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    CloseQuietly(fd);
+    return free;
+}
+
+int PosixSerialDevice::BytesWaiting() {
+    Use use(*this);
+    if (!use || m_hungUp) return -1;
+    int waiting = 0;
+    if (::ioctl(use.Fd(), FIONREAD, &waiting) != 0) return -1;
+    return waiting;
+}
+
+void PosixSerialDevice::SetWakeCount(int fd, int count) {
+#ifdef __linux__
+    if (m_wakeCount == count) return;
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) return;
+    t.c_cc[VMIN] = static_cast<cc_t>(count);
+    if (::tcsetattr(fd, TCSANOW, &t) == 0) m_wakeCount = count;
+#else
+    (void)fd;
+    (void)count;
+#endif
+}
+
+bool PosixSerialDevice::SleepUntilClosed(int wakeFd, int timeoutMs) {
+    pollfd wake{wakeFd, POLLIN, 0};
+    while (true) {
+        const int ready = ::poll(&wake, 1, timeoutMs);
+        if (ready >= 0 || errno != EINTR) return ready > 0;
+    }
+}
+
+int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
+    Use use(*this);
+    if (!use) return -1;
+    if (minimum < 1) minimum = 1;
+    if (minimum > 255) minimum = 255;
+    const auto start = SteadyClock::now();
+    while (true) {
+        int waiting = 0;
+        if (!m_hungUp && ::ioctl(use.Fd(), FIONREAD, &waiting) != 0) m_hungUp = true;
+        // A device that went away (a USB adapter pulled, the far end of a pseudo-terminal
+        // closed) stays silent until the port is closed, however often it is asked.
+        if (m_hungUp) {
+            SleepUntilClosed(use.WakeFd(), RemainingMs(timeoutMs, start));
+            return -1;
+        }
+        if (waiting >= minimum) return waiting;
+        const int remaining = RemainingMs(timeoutMs, start);
+        if (remaining == 0) return waiting;
+
+        SetWakeCount(use.Fd(), minimum);
+        pollfd fds[2] = {{use.Fd(), POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
+        if (::poll(fds, 2, remaining) < 0) {
+            if (errno != EINTR) m_hungUp = true;
+            continue;
+        }
+        if (fds[1].revents != 0) return -1;
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            m_hungUp = true;
+            continue;
+        }
+        if ((fds[0].revents & POLLIN) != 0 && ::ioctl(use.Fd(), FIONREAD, &waiting) == 0 &&
+            waiting < minimum) {
+            // Where poll ignores VMIN a short tail wakes us at once: pause rather than spin.
+            if (SleepUntilClosed(use.WakeFd(), 5)) return -1;
+        }
+    }
+}
+
+bool PosixSerialDevice::ReadByte(char& byte) {
+    Use use(*this);
+    if (!use || m_hungUp) return false;
+    while (true) {
+        const ssize_t got = ::read(use.Fd(), &byte, 1);
+        if (got == 1) return true;
+        if (got == 0) {  // end of file on a tty: the other end hung up
+            m_hungUp = true;
+            return false;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            if (errno == EIO) m_hungUp = true;
+            return false;
+        }
+
+        SetWakeCount(use.Fd(), 1);
+        pollfd fds[2] = {{use.Fd(), POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (fds[1].revents != 0) return false;
+        if ((fds[0].revents & POLLIN) == 0 &&
+            (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            m_hungUp = true;
+            return false;
+        }
+    }
+}
+
+void PosixSerialDevice::Purge() {
+    Use use(*this);
+    if (use) ::tcflush(use.Fd(), TCIOFLUSH);
+}
+
+void PosixSerialDevice::Close() {
+    std::unique_lock lock(m_mutex);
+    if (m_fd < 0) return;
+    m_closing = true;
+    const char wake = 1;
+    [[maybe_unused]] const ssize_t sent = ::write(m_wakeWrite, &wake, 1);
+    m_usersGone.wait(lock, [this] { return m_users == 0; });
+    ReleaseLocked();
+}
+
+void PosixSerialDevice::ReleaseLocked() {
+    ::ioctl(m_fd, TIOCNXCL);
+    CloseQuietly(m_fd);
+    CloseQuietly(m_wakeRead);
+    CloseQuietly(m_wakeWrite);
+    m_closing = false;
+}
 
 }  // namespace
 
 std::unique_ptr<SerialDevice> MakePosixSerialDevice() {
-    return std::make_unique<UnreachableSerialDevice>();
+    return std::make_unique<PosixSerialDevice>();
+}
+
+std::string DefaultPosixDevicePath(int port) {
+    if (port >= 1 && port <= 10) return "/dev/ttyS" + std::to_string(port - 1);
+    if (port >= 11 && port <= 30) return "/dev/ttyUSB" + std::to_string(port - 11);
+    if (port >= 31 && port <= 50) return "/dev/ttyACM" + std::to_string(port - 31);
+    return {};
+}
+
+std::string PosixDevicePath(int port) {
+    if (auto path = PortDevicePathOverride(port)) return *path;
+    if (port >= 1 && port <= kMaxPortNumber) {
+        const std::string name = "PELMLOG_PORT_" + std::to_string(port);
+        if (const char* path = std::getenv(name.c_str())) return path;
+    }
+    return DefaultPosixDevicePath(port);
 }
 
 }  // namespace pelm

@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <string>
+#include <vector>
+
 #include "comms/Comms.h"
+#include "comms/PortMap.h"
 #include "posix/PosixSerialDevice.h"
+#include "posix/SerialTermios.h"
 #include "support/Doubles.h"
+#include "support/PseudoTerminal.h"
 
 namespace pelm::test {
 namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kHangGuard = 20s;
 
 TEST(Comms, PortNamesUseTheDeviceNamespaceFromTen) {
     EXPECT_EQ(CComms::PortName(1), "COM1:");
@@ -26,6 +37,358 @@ TEST(Comms, ConfigureCancelledKeepsTheSettingsAndEndsClosed) {
     EXPECT_EQ(port.m_port, 0);
     EXPECT_FALSE(port.Open());  // no port chosen: no message
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// COM3 on a pseudo-terminal: the test is the instrument on the master side.
+class PtyPort : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ClearPortDevicePaths();
+        SetPortDevicePath(3, pty.SlavePath());
+        port.m_port = 3;
+        ASSERT_TRUE(port.Open());
+    }
+    void TearDown() override {
+        port.Close();
+        ClearPortDevicePaths();
+    }
+
+    // Sends bytes and waits until the port has them all queued.
+    void Arrive(const std::string& bytes) {
+        const int before = port.Device().BytesWaiting();
+        pty.Send(bytes);
+        const int expected = before + static_cast<int>(bytes.size());
+        ASSERT_TRUE(Eventually([&] { return port.Device().BytesWaiting() == expected; }));
+    }
+
+    // Starts ReadLine on another thread and waits until it has taken every queued byte, so
+    // it is blocked for the rest of its line.
+    std::future<std::string> BlockedReadLine() {
+        auto line = std::async(std::launch::async, [this] { return port.ReadLine(); });
+        EXPECT_TRUE(Eventually([&] { return port.Device().BytesWaiting() == 0; }));
+        return line;
+    }
+
+    PseudoTerminal pty;
+    ScriptedUserInterface ui;
+    FakeClock clock;
+    CComms port{ui, clock, MakePosixSerialDevice()};
+};
+
+TEST_F(PtyPort, ALineStartsOnlyOnceSixBytesAreQueued) {
+    clock.tick = 777;
+    Arrive("1.2\r\n");
+    EXPECT_EQ(port.ReadLine(), "");
+    EXPECT_EQ(port.m_lastLineTick, 0u);
+    EXPECT_EQ(port.Device().BytesWaiting(), 5);
+
+    Arrive("4");
+    EXPECT_EQ(port.ReadLine(), "1.2");
+    EXPECT_EQ(port.m_lastLineTick, 777u);
+    EXPECT_EQ(port.Device().BytesWaiting(), 1);
+}
+
+TEST_F(PtyPort, OnlyACarriageReturnRightBeforeTheLineFeedIsCut) {
+    const struct {
+        const char* bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"12.34\r\n", {"12.34"}},       {"12.34\n", {"12.34"}},
+        {"\n12.34\r\n", {"", "12.34"}}, {"AB\r\r\n12345\n", {"AB\r", "12345"}},
+        {"1\r2.34\n", {"1\r2.34"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        Arrive(c.bytes);
+        for (const std::string& line : c.lines) EXPECT_EQ(port.ReadLine(), line);
+        EXPECT_EQ(port.Device().BytesWaiting(), 0);
+    }
+}
+
+TEST_F(PtyPort, ALineLongerThanTheBufferIsDroppedWhole) {
+    const struct {
+        size_t length;
+        const char* terminator;
+        bool kept;
+    } cases[] = {
+        {255, "\n", true},    {256, "\n", false},   {254, "\r\n", true},
+        {255, "\r\n", false}, {300, "\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " characters");
+        std::string text;
+        for (size_t i = 0; i < c.length; ++i) text.push_back(static_cast<char>('0' + i % 10));
+        Arrive(text + c.terminator + "12.34\r\n");
+        EXPECT_EQ(port.ReadLine(), c.kept ? text : "");
+        EXPECT_EQ(port.ReadLine(), "12.34");
+    }
+}
+
+TEST_F(PtyPort, SixBytesStartALineThatWaitsForItsEnd) {
+    clock.tick = 900;
+    Arrive("12.34 ");
+    auto line = BlockedReadLine();
+    pty.Send("5.6\r\n");
+    ASSERT_EQ(line.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_EQ(line.get(), "12.34 5.6");
+    EXPECT_EQ(port.m_lastLineTick, 900u);
+}
+
+TEST_F(PtyPort, CloseReleasesABlockedReaderAtOnce) {
+    // In the middle of a line: what arrived is no sentence and is dropped.
+    Arrive("12.345");
+    auto line = BlockedReadLine();
+    port.Close();
+    ASSERT_EQ(line.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_EQ(line.get(), "");
+    EXPECT_FALSE(port.IsOpen());
+
+    // Asleep with a short tail queued.
+    port.m_port = 3;
+    ASSERT_TRUE(port.Open());
+    Arrive("1.2\r\n");
+    auto wait = std::async(std::launch::async, [this] { port.WaitForLine(); });
+    port.Close();
+    EXPECT_EQ(wait.wait_for(kHangGuard), std::future_status::ready);
+}
+
+TEST_F(PtyPort, AnInstrumentThatGoesAwayLeavesThePortSilentUntilClosed) {
+    Arrive("12.3");
+    pty.Hangup();
+    EXPECT_EQ(port.ReadLine(), "");
+    auto wait = std::async(std::launch::async, [this] { port.WaitForLine(); });
+    EXPECT_TRUE(port.IsOpen());
+    port.Close();
+    EXPECT_EQ(wait.wait_for(kHangGuard), std::future_status::ready);
+}
+
+TEST_F(PtyPort, ConfigureClosesFirstThenOpensAndPurgesWhatTheDialogChose) {
+    Arrive("stale line\r\n");
+    ui.serialDialog = [](CComms& p) {
+        EXPECT_FALSE(p.IsOpen());
+        return false;
+    };
+    EXPECT_FALSE(port.Configure());
+    EXPECT_FALSE(port.IsOpen());
+
+    ui.serialDialog = [](CComms& p) {
+        p.m_port = 3;
+        return true;
+    };
+    pty.Send("more stale\r\n");
+    ASSERT_TRUE(port.Configure());
+    EXPECT_EQ(port.m_lastPort, 3);
+    EXPECT_EQ(port.Device().BytesWaiting(), 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(CommsOpen, FailuresNameThePortAsTheSystemDoes) {
+    const struct {
+        int port;
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {3, "", "Failed to open COM3:"},
+        {3, "/dev/pelmlog-no-such-port", "Failed to open COM3:"},
+        {12, "/dev/pelmlog-no-such-port", "Failed to open \\\\.\\COM12"},
+        {3, "/dev/null", "Problem with COM3:"},  // opens, but is no serial line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ClearPortDevicePaths();
+        SetPortDevicePath(c.port, c.path);
+        ScriptedUserInterface ui;
+        FakeClock clock;
+        CComms port(ui, clock, MakePosixSerialDevice());
+        port.m_port = c.port;
+        EXPECT_FALSE(port.Open());
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(port.m_lastPort, 0);
+        EXPECT_EQ(port.ReadLine(), "");
+        port.Close();
+        EXPECT_EQ(port.m_port, 0);
+    }
+    ClearPortDevicePaths();
+}
+
+TEST(CommsOpen, APortIsNeverShared) {
+    PseudoTerminal pty;
+    ClearPortDevicePaths();
+    SetPortDevicePath(3, pty.SlavePath());
+    SetPortDevicePath(4, pty.SlavePath());
+    SetPortDevicePath(5, "/dev/pelmlog-no-such-port");
+    ScriptedUserInterface ui;
+    FakeClock clock;
+    CComms first(ui, clock, MakePosixSerialDevice());
+    CComms second(ui, clock, MakePosixSerialDevice());
+    EXPECT_TRUE(second.CanOpen(3));
+    first.m_port = 3;
+    ASSERT_TRUE(first.Open());
+    EXPECT_FALSE(second.CanOpen(4));  // what the settings dialog lists as "none"
+    EXPECT_FALSE(second.CanOpen(5));  // absent
+    for (int port : {3, 4}) {
+        second.m_port = port;
+        EXPECT_FALSE(second.Open());
+        second.Close();
+    }
+    EXPECT_EQ(ui.messages,
+              (std::vector<std::string>{"Failed to open COM3:", "Failed to open COM4:"}));
+
+    first.Close();
+    EXPECT_EQ(first.m_lastPort, 3);
+    EXPECT_TRUE(second.CanOpen(4));
+    second.m_port = 4;
+    EXPECT_TRUE(second.Open());
+    ClearPortDevicePaths();
+}
+
+TEST(CommsOpen, SettingsReachTheLine) {
+    PseudoTerminal pty;
+    ClearPortDevicePaths();
+    SetPortDevicePath(3, pty.SlavePath());
+    // The rate the port held before, which an index outside the list keeps.
+    termios before = pty.SlaveSettings();
+    cfsetspeed(&before, B4800);
+    ASSERT_EQ(::tcsetattr(pty.Master(), TCSANOW, &before), 0);
+
+    const struct {
+        SerialSettings settings;  // baud, flow, parity, stop, data
+        int rate;
+        bool odd, parityChecked, twoStopBits, xonXoff, rtsCts;
+    } cases[] = {
+        {{10, 0, 0, 0, 0}, 4800, false, false, false, false, false},
+        {{3, 0, 0, 0, 0}, 9600, false, false, false, false, false},
+        {{4, 1, 1, 1, 1}, 19200, true, true, true, true, false},
+        {{-1, 2, 2, 0, 0}, 19200, false, true, false, false, true},
+        {{0, 0, 1, 0, 0}, 1200, true, true, false, false, false},
+        {{7, 1, 0, 0, 0}, 115200, false, false, false, true, false},
+        {{8, 0, 0, 0, 0}, 128000, false, false, false, false, false},
+        {{9, 0, 0, 0, 0}, 256000, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "baud index " << c.settings.baudIndex << " flow " << c.settings.flowIndex);
+        ScriptedUserInterface ui;
+        FakeClock clock;
+        CComms port(ui, clock, MakePosixSerialDevice());
+        port.m_port = 3;
+        port.m_baudIndex = c.settings.baudIndex;
+        port.m_flowIndex = c.settings.flowIndex;
+        port.m_parityIndex = c.settings.parityIndex;
+        port.m_stopIndex = c.settings.stopIndex;
+        port.m_dataIndex = c.settings.dataIndex;
+        ASSERT_TRUE(port.Open()) << testing::PrintToString(ui.messages);
+
+        const termios t = pty.SlaveSettings();
+        EXPECT_EQ(LineRate(pty.Master()), c.rate);
+        EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+        EXPECT_EQ((t.c_iflag & INPCK) != 0, c.parityChecked);
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStopBits);
+        EXPECT_EQ((t.c_iflag & IXON) != 0, c.xonXoff);
+        EXPECT_EQ((t.c_iflag & IXOFF) != 0, c.xonXoff);
+        EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, c.rtsCts);
+        EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+        EXPECT_EQ(t.c_iflag & (ICRNL | IGNCR | INLCR | ISTRIP), 0u);
+        EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    }
+    ClearPortDevicePaths();
+}
+
+// A pseudo-terminal always runs 8 bits without parity, so these are checked on the settings
+// the port is given.
+TEST(SerialTermios, ParityAndDataSizeFollowTheChoices) {
+    const struct {
+        int parityIndex, dataIndex, stopIndex;
+        bool parityBefore;
+        bool parity, odd, checked, sevenBits, twoStopBits;
+    } cases[] = {
+        {0, 0, 0, true, false, false, false, false, false},
+        {1, 1, 1, false, true, true, true, true, true},
+        {2, 0, 0, false, true, false, true, false, false},
+        {5, 0, 0, true, true, true, true, false, false},       // unknown choice: parity as it was
+        {-1, -1, -1, false, false, false, false, true, true},  // no selection
+        {-1, 0, 0, true, true, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parity " << c.parityIndex << " data " << c.dataIndex);
+        termios t{};
+        t.c_cflag = CS8 | (c.parityBefore ? PARENB | PARODD : 0u);
+        EXPECT_EQ(ApplySerialSettings(t, {3, 0, c.parityIndex, c.stopIndex, c.dataIndex}), 0);
+        EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity);
+        EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
+        EXPECT_EQ((t.c_iflag & INPCK) != 0, c.checked);
+        EXPECT_EQ((t.c_iflag & (IGNPAR | PARMRK)), 0u);
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(c.sevenBits ? CS7 : CS8));
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.twoStopBits);
+    }
+
+    // Rates without a termios code are left to SetLineRate.
+    for (int index : {8, 9}) {
+        termios t{};
+        EXPECT_EQ(ApplySerialSettings(t, {index, 0, 0, 0, 0}), BaudRateForIndex(index));
+    }
+}
+
+TEST(PortMap, DefaultLayoutReachesBuiltInUsbAndAcmPorts) {
+    const struct {
+        int port;
+        const char* path;
+    } cases[] = {
+        {1, "/dev/ttyS0"},
+        {10, "/dev/ttyS9"},
+        {11, "/dev/ttyUSB0"},
+        {30, "/dev/ttyUSB19"},
+        {31, "/dev/ttyACM0"},
+        {50, "/dev/ttyACM19"},
+        {0, ""},
+        {51, ""},
+        {-1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DefaultPosixDevicePath(c.port), c.path) << c.port;
+}
+
+TEST(PortMap, OverridesComeBeforeTheEnvironmentAndTheDefaults) {
+    ClearPortDevicePaths();
+    ::setenv("PELMLOG_PORT_7", "/dev/ttyUSB4", 1);
+    ScriptedUserInterface ui;
+    FakeClock clock;
+    CComms port(ui, clock, MakePosixSerialDevice());
+    EXPECT_EQ(port.DevicePath(6), "/dev/ttyS5");
+    EXPECT_EQ(port.DevicePath(7), "/dev/ttyUSB4");
+    ASSERT_TRUE(SetPortDevicePath(7, "/dev/pts/9"));
+    EXPECT_EQ(port.DevicePath(7), "/dev/pts/9");
+    ASSERT_TRUE(SetPortDevicePath(6, ""));
+    EXPECT_EQ(port.DevicePath(6), "");
+    ::unsetenv("PELMLOG_PORT_7");
+    ClearPortDevicePaths();
+    EXPECT_EQ(port.DevicePath(7), "/dev/ttyS6");
+}
+
+TEST(PortMap, CommandLineOptionNamesAPortAndADevice) {
+    const struct {
+        const char* option;
+        bool accepted;
+    } cases[] = {
+        {"3=/dev/pts/5", true},
+        {"50=/dev/serial/by-id/gps", true},
+        {"3=", true},
+        {"3", false},
+        {"=/dev/pts/5", false},
+        {"x=/dev/pts/5", false},
+        {"3x=/dev/pts/5", false},
+        {"0=/dev/pts/5", false},
+        {"51=/dev/pts/5", false},
+        {"-3=/dev/pts/5", false},
+    };
+    for (const auto& c : cases) {
+        ClearPortDevicePaths();
+        EXPECT_EQ(SetPortDevicePathFromOption(c.option), c.accepted) << c.option;
+    }
+    ClearPortDevicePaths();
+    ASSERT_TRUE(SetPortDevicePathFromOption("3=/dev/pts/5"));
+    EXPECT_EQ(PortDevicePathOverride(3), "/dev/pts/5");
+    EXPECT_EQ(PortDevicePathOverride(4), std::nullopt);
+    ClearPortDevicePaths();
 }
 
 }  // namespace

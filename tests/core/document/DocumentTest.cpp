@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "comms/PortMap.h"
 #include "document/Hints.h"
 #include "support/DocFixture.h"
 
@@ -53,7 +54,7 @@ TEST(Document, NewDocumentResetsTheSurveyButKeepsModesAndTheOpenLog) {
     d.m_depth = 3.2;
     d.m_multiPart = true;
     d.m_partBuffer = "part";
-    d.m_points.AddTrackPoint(1, 2, 3);
+    d.m_points.AddTrackPoint(*d.m_pRecord, false);
     d.m_pLogFile = std::make_unique<CLogFile>();
     CLogFile* log = d.m_pLogFile.get();
 
@@ -147,6 +148,7 @@ TEST(Document, EchoConnectCancelledLeavesThePortClosedAndTheHandlerNotIdle) {
 }
 
 TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
+    SetPortDevicePath(3, "/nonexistent/pelmlog-no-such-tty");
     DocFixture f;
     f.ui.serialDialog = [](CComms& port) {
         port.m_port = 3;
@@ -157,6 +159,7 @@ TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
     EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
     EXPECT_FALSE(f.doc->m_gpsHandlerIdle);
     EXPECT_EQ(f.doc->m_gpsPort.m_port, 0);
+    ClearPortDevicePaths();
 }
 
 TEST(Document, TextModeAndGpsClear) {
@@ -166,7 +169,7 @@ TEST(Document, TextModeAndGpsClear) {
         EXPECT_EQ(f.doc->m_textMode, mode);
         EXPECT_EQ(&f.doc->DisplayText(), mode == 0 ? &f.doc->m_positionText : &f.doc->m_depthText);
     }
-    f.doc->m_points.AddTrackPoint(1, 2, 3);
+    f.doc->m_points.AddTrackPoint(*f.doc->m_pRecord, false);
     f.doc->OnGpsClear();
     EXPECT_EQ(f.doc->m_points.GetSize(), 0);
     EXPECT_EQ(f.hints, std::vector<int>{kHintPoints});

@@ -97,7 +97,7 @@ TEST(Commands, TextModesAreExclusiveChecks) {
 TEST(Commands, PointStoreAndDebugRules) {
     CommandFixture f;
     EXPECT_FALSE(f.State(cmd::kGpsClear).enabled);
-    f.doc->m_points.AddTrackPoint(1, 2, 3);
+    f.doc->m_points.AddTrackPoint(*f.doc->m_pRecord, false);
     EXPECT_TRUE(f.State(cmd::kGpsClear).enabled);
     ASSERT_TRUE(ExecuteCommand(cmd::kGpsClear, f.context));
     EXPECT_FALSE(f.State(cmd::kGpsClear).enabled);
@@ -108,7 +108,6 @@ TEST(Commands, PointStoreAndDebugRules) {
 
 TEST(Commands, CommandsOfWorkNotYetBuiltAndViewCommandsWithoutAPaneAreDisabled) {
     CommandFixture f;
-    EXPECT_FALSE(f.State(cmd::kEvent).enabled);
     EXPECT_FALSE(f.State(cmd::kFileSave).enabled);
     f.context.view = nullptr;
     EXPECT_FALSE(f.State(cmd::kMoveDown).enabled);

@@ -47,7 +47,7 @@ TEST(MainFrame, ReplayTogglesTheTimerClearsThePointsAndFreezesTheCounts) {
     CMainFrameLogic frame(window);
     frame.OnCreate();
     frame.OnTimer(f.doc.get());
-    f.doc->m_points.AddTrackPoint(1, 2, 3);
+    f.doc->m_points.AddTrackPoint(*f.doc->m_pRecord, false);
 
     frame.OnReplay(f.doc.get());
     EXPECT_TRUE(f.doc->m_bReplay);

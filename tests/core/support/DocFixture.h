@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/PelmDoc.h"
+#include "posix/PosixLogFile.h"
 #include "posix/PosixSerialDevice.h"
 #include "posix/UdpDatagramSocket.h"
 #include "support/Doubles.h"
@@ -14,8 +15,9 @@ namespace pelm::test {
 // recorded in the order raised.
 struct DocFixture {
     DocFixture() {
-        doc = std::make_unique<CPelmDoc>(DocServices{
-            ui, clock, network, MakePosixSerialDevice, [this](int hint) { hints.push_back(hint); }});
+        doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakePosixSerialDevice,
+                                                     [this](int hint) { hints.push_back(hint); },
+                                                     MakePosixLogFile});
         doc->m_strDgramAddress = "127.0.0.1";
     }
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace pelm::test {
 
 // A clock the test sets by hand.
 class FakeClock : public Clock {
-public:
+  public:
     std::uint32_t TickCount() override { return tick; }
     UtcTime UtcNow() override { return utc; }
     std::uint32_t tick = 1000;
@@ -21,7 +22,7 @@ public:
 
 // Plays the surveyor: records every message, question and beep, and answers from a script.
 class ScriptedUserInterface : public UserInterface {
-public:
+  public:
     void MessageBox(const std::string& text) override { messages.push_back(text); }
     bool AskYesNo(const std::string& text) override {
         questions.push_back(text);
@@ -52,6 +53,29 @@ public:
     std::optional<std::string> chosenFile;
     std::function<bool(CComms&)> serialDialog;
     int serialDialogs = 0;
+
+    // A progress window whose Cancel the test presses after a given number of steps.
+    class ScriptedProgress : public ProgressWindow {
+      public:
+        explicit ScriptedProgress(ScriptedUserInterface& ui) : m_ui(ui) {}
+        bool Step(std::uint64_t done) override {
+            m_ui.progressSteps.push_back(done);
+            return static_cast<int>(m_ui.progressSteps.size()) < m_ui.cancelAfterSteps;
+        }
+
+      private:
+        ScriptedUserInterface& m_ui;
+    };
+    std::unique_ptr<ProgressWindow> BeginProgress(const std::string& text,
+                                                  std::uint64_t total) override {
+        progressTexts.push_back(text);
+        progressTotals.push_back(total);
+        return std::make_unique<ScriptedProgress>(*this);
+    }
+    std::vector<std::string> progressTexts;
+    std::vector<std::uint64_t> progressTotals;
+    std::vector<std::uint64_t> progressSteps;
+    int cancelAfterSteps = 1 << 30;
 };
 
 }  // namespace pelm::test

@@ -1,0 +1,62 @@
+// Time from an instrument's last byte to the line in the reader's hands, over a real
+// pseudo-terminal: what a sounding waits before its handling starts.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "comms/Comms.h"
+#include "comms/PortMap.h"
+#include "posix/PosixSerialDevice.h"
+#include "posix/SystemClock.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+namespace {
+
+class SilentUserInterface : public UserInterface {
+  public:
+    void MessageBox(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+    void Beep(BeepKind) override {}
+    std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
+    std::optional<std::string> ChooseOpenFile(const FileChoice&) override { return {}; }
+    bool RunSerialDialog(CComms&) override { return false; }
+};
+
+void LineThroughPseudoTerminal(benchmark::State& state) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    SetPortDevicePath(3, ::ptsname(master));
+    SilentUserInterface ui;
+    SystemClock clock;
+    CComms port(ui, clock, MakePosixSerialDevice());
+    port.m_port = 3;
+    if (!port.Open()) {
+        state.SkipWithError("port did not open");
+        ::close(master);
+        return;
+    }
+    const std::string line = "1 12.34 0.0 0.0 0.0 12.5 100 24\r\n";
+    for (auto _ : state) {
+        if (::write(master, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+            state.SkipWithError("write failed");
+            break;
+        }
+        port.WaitForLine();
+        benchmark::DoNotOptimize(port.ReadLine());
+    }
+    state.SetItemsProcessed(state.iterations());
+    port.Close();
+    ::close(master);
+    ClearPortDevicePaths();
+}
+BENCHMARK(LineThroughPseudoTerminal)->UseRealTime();
+
+}  // namespace
+}  // namespace pelm

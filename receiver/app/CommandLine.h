@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of Vetra: vetra [--port N] [document.tst]
+struct CVetraOptions {
+    int nPort = 1600;    // UDP port to listen on
+    QString strFile;     // document to open instead of a new one
+    bool bHelp = false;  // print the usage and end
+};
+
+// Reads args (program name first). On a bad command line returns false with the reason in error.
+bool ParseCommandLine(const QStringList& args, CVetraOptions& options, QString& error);
+
+// The usage text printed for --help.
+QString CommandLineHelp();

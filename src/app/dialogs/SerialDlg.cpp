@@ -1,0 +1,139 @@
+#include "dialogs/SerialDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+
+#include "comms/Comms.h"
+#include "comms/PortMap.h"
+
+namespace pelm {
+
+namespace {
+
+// Dialog units of the layout to pixels of the dialog's font, so the dialog keeps its
+// proportions at any font size.
+class DialogUnits {
+  public:
+    explicit DialogUnits(const QFont& font) {
+        const QFontMetrics metrics(font);
+        const QString sample =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        m_x = metrics.horizontalAdvance(sample) / 52.0 / 4.0;
+        m_y = metrics.height() / 8.0;
+    }
+    QRect Rect(int x, int y, int width, int height) const {
+        return QRect(qRound(x * m_x), qRound(y * m_y), qRound(width * m_x), qRound(height * m_y));
+    }
+
+  private:
+    double m_x = 1.5;
+    double m_y = 1.6;
+};
+
+QComboBox* AddList(QWidget* parent, const DialogUnits& units, int x, int y, int width,
+                   const QStringList& items) {
+    auto* list = new QComboBox(parent);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    list->addItems(items);
+    QRect r = units.Rect(x, y, width, 12);
+    r.setHeight(list->sizeHint().height());
+    list->setGeometry(r);
+    return list;
+}
+
+void AddLabel(QWidget* parent, const DialogUnits& units, const char* text, int x, int y,
+              int width) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setGeometry(units.Rect(x, y, width, 8));
+}
+
+// An index the list does not hold shows no selection.
+void Select(QComboBox* list, int index) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+// The selected index, or -1 when nothing is selected or text typed into the field no longer
+// matches the selected item.
+int Selection(const QComboBox* list) {
+    const int index = list->currentIndex();
+    if (index < 0 || list->itemText(index) != list->currentText()) return -1;
+    return index;
+}
+
+}  // namespace
+
+CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(port) {
+    setWindowTitle(QStringLiteral("Serial Port Settings"));
+    const DialogUnits units(font());
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(units.Rect(59, 4, 38, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setGeometry(units.Rect(59, 19, 38, 14));
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    AddLabel(this, units, "Serial Port", 6, 4, 35);
+    m_portList = AddList(this, units, 6, 16, 42, {QStringLiteral("none")});
+    AddLabel(this, units, "Baud Rate", 6, 35, 34);
+    m_baudList =
+        AddList(this, units, 6, 46, 42, {"1200", "2400", "4800", "9600", "19200", "38400"});
+    AddLabel(this, units, "Parity", 57, 35, 20);
+    m_parityList = AddList(this, units, 57, 46, 40, {"None", "Odd", "Even"});
+    AddLabel(this, units, "TimeOut(ms)", 6, 60, 42);
+    m_timeoutList = AddList(this, units, 6, 71, 41, {"10", "20", "30", "40", "50"});
+    AddLabel(this, units, "Flow Control", 56, 60, 41);
+    m_flowList = AddList(this, units, 57, 71, 40, {"None", "Xon/off", "Dtr"});
+    AddLabel(this, units, "DataSize", 6, 86, 29);
+    m_dataList = AddList(this, units, 6, 96, 41, {"8 bit", "7 bit"});
+    AddLabel(this, units, "Stopbits", 57, 86, 27);
+    m_stopList = AddList(this, units, 57, 96, 40, {"1 bit", "2 bit"});
+    const QPoint farCorner = childrenRect().bottomRight() + QPoint(6, 6);
+    setFixedSize(units.Rect(0, 0, 104, 121).size().expandedTo(QSize(farCorner.x(), farCorner.y())));
+
+    // Item n stands for port n; the tip names the device it opens here.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int n = 1; n <= kMaxPortNumber; ++n) {
+        const QString text =
+            port.CanOpen(n) ? QStringLiteral("COM%1:").arg(n) : QStringLiteral("none");
+        m_portList->addItem(text);
+        const std::string path = port.DevicePath(n);
+        m_portList->setItemData(n, QString::fromLocal8Bit(path), Qt::ToolTipRole);
+    }
+    QApplication::restoreOverrideCursor();
+
+    Select(m_portList, port.m_lastPort);
+    Select(m_baudList, port.m_baudIndex);
+    Select(m_timeoutList, port.m_timeoutIndex);
+    Select(m_flowList, port.m_flowIndex);
+    Select(m_parityList, port.m_parityIndex);
+    Select(m_dataList, port.m_dataIndex);
+    Select(m_stopList, port.m_stopIndex);
+}
+
+void CSerialDlg::StoreSelections() const {
+    m_port.m_port = Selection(m_portList);
+    m_port.m_baudIndex = Selection(m_baudList);
+    m_port.m_flowIndex = Selection(m_flowList);
+    m_port.m_timeoutIndex = Selection(m_timeoutList);
+    m_port.m_parityIndex = Selection(m_parityList);
+    m_port.m_stopIndex = Selection(m_stopList);
+    m_port.m_dataIndex = Selection(m_dataList);
+}
+
+void CSerialDlg::accept() {
+    QDialog::accept();
+    StoreSelections();
+}
+
+bool RunSerialDlg(QWidget* parent, CComms& port) {
+    CSerialDlg dialog(port, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace pelm

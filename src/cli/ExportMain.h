@@ -1,0 +1,15 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pelm {
+
+// Batch export of a log file, without a window: args are LOG.dlo and OUT (".hex" in the
+// extension gives the HEX dump, anything else the ASCII list), as the Export command writes
+// them. Returns the process exit code: 0 when written, 1 when the log or the output failed,
+// 2 for wrong arguments.
+int ExportMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace pelm

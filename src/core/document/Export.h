@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace pelm {
+
+class CLogFile;
+class CPelmData;
+class ProgressWindow;
+
+enum class ExportResult { Done, Cancelled, Failed };
+
+// True when the chosen name asks for the HEX dump: its extension (after the last dot of the
+// file name) contains "hex", in lower case only; everything else gets the ASCII list.
+bool IsHexExportName(const std::string& path);
+
+// Writes every record of the log, from its start, as one export line each into path, reading
+// through record. The lines go to a scratch file beside path that replaces path only when all
+// of it is written, so a cancelled or failed export leaves no partial file behind. The log is
+// left where reading stopped. On Failed, error names the file and the system's reason.
+ExportResult ExportLog(CLogFile& log, CPelmData& record, const std::string& path, bool hex,
+                       ProgressWindow* progress, std::string& error);
+
+}  // namespace pelm

@@ -1,0 +1,84 @@
+#include <memory>
+
+#include "document/PelmDoc.h"
+#include "system/Clock.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+// Every producer (depth, fix, event) hands its filled record to the log file here and counts
+// it only when the file took it, so the counts pane never shows records the log does not hold.
+bool CPelmDoc::AppendRecordToLog() {
+    auto lock = Lock();
+    if (!m_pLogFile || !m_pRecord->AppendRecord(*m_pLogFile)) {
+        StopLoggingAfterFailure();
+        return false;
+    }
+    m_logUnsynced = true;
+    // The frame tick syncs too, but it stops while a replay that reached the end waits.
+    if (m_clock.TickCount() - m_logSyncTick >= 1000) SyncLog();
+    return true;
+}
+
+void CPelmDoc::SyncLog() {
+    auto lock = Lock();
+    if (!m_logUnsynced || !m_pLogFile) return;
+    m_logUnsynced = false;
+    m_logSyncTick = m_clock.TickCount();
+    if (!m_pLogFile->Flush()) StopLoggingAfterFailure();
+}
+
+void CPelmDoc::StopLoggingAfterFailure() {
+    m_bLogging = false;
+    if (!m_strLogFailure.empty()) return;
+    const std::string reason = m_pLogFile ? m_pLogFile->ErrorText() : m_strLogFile;
+    m_strLogFailure = reason + "\nLogging has been switched off.";
+}
+
+void CPelmDoc::ShowLogFailure() {
+    std::string text;
+    {
+        auto lock = Lock();
+        text.swap(m_strLogFailure);
+    }
+    if (!text.empty()) m_ui.MessageBox(text);
+}
+
+void CPelmDoc::OnLogFilename() {
+    FileChoice choice;
+    choice.title = "LogFilename";
+    choice.filter = "Depthlark Log file (*.dlo)";
+    choice.defaultExtension = "dlo";
+    choice.askBeforeCreating = true;
+    const std::optional<std::string> chosen = m_ui.ChooseSaveFile(choice);
+    if (!chosen) return;
+    // The previous log is closed even when the new one is refused.
+    CloseLog();
+    if (!m_ui.AskYesNo(*chosen)) return;
+
+    std::string failure;
+    {
+        auto lock = Lock();
+        std::unique_ptr<CLogFile> file =
+            m_makeLogFile ? m_makeLogFile() : std::make_unique<CLogFile>();
+        if (file->Open(*chosen)) {
+            m_pLogFile = std::move(file);
+            m_strLogFile = *chosen;
+            m_logUnsynced = false;
+            m_logSyncTick = m_clock.TickCount();
+            return;
+        }
+        failure = file->ErrorText();
+    }
+    m_ui.MessageBox(failure);
+    CloseLog();
+}
+
+void CPelmDoc::OnLogging() {
+    auto lock = Lock();
+    m_bLogging = !m_bLogging;
+    // What was logged is on the device when the surveyor switches logging off.
+    if (!m_bLogging) SyncLog();
+}
+
+}  // namespace pelm

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <termios.h>
+
+#include "comms/SerialDevice.h"
+
+namespace pelm {
+
+// Turns the termios read from a port into the logger's: raw bytes, receiver on, modem status
+// lines ignored, and the line settings of the choice lists. Returns a baud rate that has no
+// termios speed code and must be set with SetLineRate afterwards, 0 when none is needed.
+int ApplySerialSettings(termios& t, const SerialSettings& settings);
+
+// Sets any rate on an open tty where the operating system allows it. False when it cannot, or
+// when the driver would run more than 3% off the rate asked for (too far for the far end).
+bool SetLineRate(int fd, int baud);
+
+// The rate an open tty runs at, in baud; -1 when it cannot be read.
+int LineRate(int fd);
+
+}  // namespace pelm

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "comms/PortMap.h"
+#include "comms/ReaderThreads.h"
+#include "document/Hints.h"
+#include "support/DocFixture.h"
+#include "support/PseudoTerminal.h"
+
+namespace pelm::test {
+namespace {
+
+// The multi-part table: the line handed to the parser for each part received, and the buffer
+// after it.
+TEST(ReaderThreads, PositionPartsJoinByTheirSecondCharacter) {
+    const struct {
+        const char* line;
+        const char* parsed;
+        const char* buffer;
+    } steps[] = {
+        {"$7A", "", "$7A"},
+        {"$8B", "", "$7A $8B "},
+        {"$8C", "", "$7A $8B  $8C "},
+        {"$9D", "$7A $8B  $8C $9D", "$7A $8B  $8C "},
+        {"$9E", "$7A $8B  $8C $9E", "$7A $8B  $8C "},  // no new first part: the old buffer again
+        {"$GPGGA", "$GPGGA", "$7A $8B  $8C "},
+        {"$7", "$7", "$7A $8B  $8C "},  // two characters: a sentence of its own
+        {"x", "x", "$7A $8B  $8C "},
+        {"", "", "$7A $8B  $8C "},
+        {"17 second", "", "17 second"},
+    };
+    std::string buffer;
+    for (const auto& s : steps) {
+        EXPECT_EQ(JoinPositionParts(buffer, s.line), s.parsed) << s.line;
+        EXPECT_EQ(buffer, s.buffer) << s.line;
+    }
+    EXPECT_EQ(EchoReaderThread(nullptr), 1);
+    EXPECT_EQ(GpsReaderThread(nullptr), 1);
+}
+
+// A document whose echo sounder is COM1 and GPS COM2, both pseudo-terminals; the settings
+// dialog answers with the port of whichever CComms it is shown for.
+class Readers : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ClearPortDevicePaths();
+        SetPortDevicePath(1, echo.SlavePath());
+        SetPortDevicePath(2, gps.SlavePath());
+        f.ui.serialDialog = [this](CComms& port) {
+            port.m_port = &port == &f.doc->m_sounderPort ? 1 : 2;
+            return true;
+        };
+    }
+    void TearDown() override {
+        f.doc.reset();
+        ClearPortDevicePaths();
+    }
+
+    // Reads or changes the document as the user-interface thread does: under its lock.
+    template <typename Action>
+    auto Locked(Action action) {
+        auto lock = f.doc->Lock();
+        return action(*f.doc);
+    }
+    bool Soon(const std::function<bool(CPelmDoc&)>& condition) {
+        return Eventually([&] { return Locked(condition); });
+    }
+
+    PseudoTerminal echo;
+    PseudoTerminal gps;
+    DocFixture f;
+};
+
+TEST_F(Readers, EchoSounderLinesReachTheDepthHandler) {
+    f.clock.tick = 4242;
+    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });  // plain numbers
+    f.doc->OnEchoConnect();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
+
+    echo.Send("12.34\r\n");
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 12.34) < 1e-9; }));
+    EXPECT_EQ(f.doc->m_sounderPort.m_lastLineTick, 4242u);
+}
+
+TEST_F(Readers, DisconnectingTheEchoSounderEndsItsReaderWithTheResets) {
+    f.doc->OnEchoConnect();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    Locked([](CPelmDoc& d) {
+        d.m_qa = 5;
+        d.m_heave = d.m_pitch = d.m_roll = 1.5;
+        d.m_depth = 3.0;
+        d.m_tickCount = 77;
+        d.m_samplePeriod = 1;
+        d.m_sounderStatus = 2;
+        d.m_textMode = 2;
+    });
+    echo.Send("12.345");  // the reader is in the middle of a line
+
+    f.doc->OnEchoConnect();
+    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_TRUE(Locked([this](CPelmDoc& d) {
+        return !d.m_depthHandlerIdle && !f.hints.empty() && f.hints.back() == kHintEchoDisconnected;
+    }));
+
+    f.doc->WaitForEchoReader();
+    Locked([](CPelmDoc& d) {
+        EXPECT_EQ(d.m_qa, 0);
+        EXPECT_EQ(d.m_heave, 0.0);
+        EXPECT_EQ(d.m_pitch, 0.0);
+        EXPECT_EQ(d.m_roll, 0.0);
+        EXPECT_EQ(d.m_depth, 0.0);
+        EXPECT_EQ(d.m_tickCount, 0);
+        EXPECT_EQ(d.m_samplePeriod, 4);
+        EXPECT_EQ(d.m_sounderStatus, 0);
+        EXPECT_EQ(d.m_textMode, 1);
+    });
+}
+
+TEST_F(Readers, AReconnectedPortGetsItsNextReaderOnlyAfterTheOldOneLeft) {
+    f.doc->OnEchoConnect();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    Locked([](CPelmDoc& d) { d.m_textMode = 2; });
+    f.doc->OnEchoConnect();
+
+    int textModeWhenDialogShown = -1;
+    f.ui.serialDialog = [this, &textModeWhenDialogShown](CComms& port) {
+        textModeWhenDialogShown = Locked([](CPelmDoc& d) { return d.m_textMode; });
+        port.m_port = 1;
+        return true;
+    };
+    f.doc->OnEchoConnect();
+    EXPECT_EQ(textModeWhenDialogShown, 1);  // the old reader had ended with its resets
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+
+    // The new reader reads the reopened port.
+    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });
+    echo.Send("7.5\r\n\r\n");
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 7.5) < 1e-9; }));
+}
+
+TEST_F(Readers, GpsReaderGathersMultiPartSentencesAcrossLines) {
+    Locked([](CPelmDoc& d) {
+        d.m_multiPart = true;
+        d.m_positionTimeout = -1;
+        d.m_positionText = "kept";
+    });
+    f.doc->OnGpsConnect();
+    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_gpsHandlerIdle; }));
+
+    // One line at a time: a sentence that passes the parser's first tests purges the port.
+    gps.Send("17=10.0 38=10.0\r\n");
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_partBuffer == "17=10.0 38=10.0"; }));
+    // Multi-part sentences come seldom: the GPS reader never reports them timed out.
+    EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_positionText; }), "kept");
+    gps.Send("18=20.0 39=1.0\r\n");
+    EXPECT_TRUE(
+        Soon([](CPelmDoc& d) { return d.m_partBuffer == "17=10.0 38=10.0 18=20.0 39=1.0 "; }));
+
+    // The last part completes a sentence long enough to reach the start ID test.
+    Locked([](CPelmDoc& d) {
+        d.m_debug = true;
+        d.m_startId = "XYZ";
+        d.m_idFlags = 1;
+    });
+    gps.Send("19=last part\r\n");
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText == "Start not found"; }));
+    gps.Send("18=again\r\n");
+    EXPECT_TRUE(Soon(
+        [](CPelmDoc& d) { return d.m_partBuffer == "17=10.0 38=10.0 18=20.0 39=1.0  18=again "; }));
+}
+
+TEST_F(Readers, SilentGpsShowsThePositionTimeOut) {
+    f.doc->OnGpsConnect();
+    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());
+    Locked([](CPelmDoc& d) { d.m_positionTimeout = -1; });
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText == "Position T/Out"; }));
+
+    // In debug mode each empty poll shows itself: an empty position text.
+    Locked([](CPelmDoc& d) {
+        d.m_positionTimeout = 500;
+        d.m_debug = true;
+    });
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText.empty(); }));
+}
+
+TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
+    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });
+    f.doc->OnEchoConnect();
+    f.doc->OnGpsConnect();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());
+    echo.Send("1.5\r\n2.5\r\n3.5\r\n12.3");  // the last line is still arriving
+    gps.Send("$GPGGA,1,2,3\r\n");
+    ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 3.5) < 1e-9; }));
+
+    f.doc.reset();
+
+    // Both devices are free again.
+    for (int port : {1, 2}) {
+        ScriptedUserInterface ui;
+        FakeClock clock;
+        CComms next(ui, clock, MakePosixSerialDevice());
+        next.m_port = port;
+        EXPECT_TRUE(next.Open()) << port;
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test

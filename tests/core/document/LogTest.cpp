@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "comms/PortMap.h"
+#include "document/Hints.h"
+#include "posix/PosixLogFile.h"
+#include "support/DocFixture.h"
+#include "support/PseudoTerminal.h"
+
+namespace pelm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kAsciiSounder = 4;  // plain numbers: "12.34" is a depth of 12.34 m
+const char* const kGgaLine = "$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47";
+
+// A record laid out field by field as the log holds it: 14 June 2018 09:05:07.000.
+Bytes RecordBytes(std::uint8_t type, double x, double y, std::int16_t value) {
+    Bytes b;
+    auto put = [&b](std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    for (int field : {2018, 6, 4, 14, 9, 5, 7, 0}) put(static_cast<std::uint64_t>(field), 2);
+    put(std::bit_cast<std::uint64_t>(x), 8);
+    put(std::bit_cast<std::uint64_t>(y), 8);
+    put(0, 4);
+    put(static_cast<std::uint16_t>(value), 2);
+    b.push_back(type);
+    b.push_back(0);
+    return b;
+}
+
+Bytes FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// A new document on the real platform, with a scratch folder for its log and exports.
+class LogDoc : public ::testing::Test, public DocFixture {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("pelm-log-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        doc->OnNewDocument();
+        doc->m_sounderFormat = kAsciiSounder;
+        hints.clear();
+    }
+    void TearDown() override {
+        doc.reset();
+        fs::remove_all(dir);
+    }
+
+    // LogFilename with the file chosen and the question answered.
+    void ChooseLog(const fs::path& path, bool yes) {
+        ui.chosenFile = path.string();
+        ui.answers = {yes};
+        doc->OnLogFilename();
+    }
+    std::string Path(const char* name) const { return (dir / name).string(); }
+
+    fs::path dir;
+};
+
+TEST_F(LogDoc, LogFilenameStatesAndTransitions) {
+    // Yes: the log is set and open, logging still off; the dialog asked for a .dlo file.
+    ChooseLog(dir / "a.dlo", true);
+    EXPECT_EQ(ui.questions.back(), Path("a.dlo"));
+    EXPECT_EQ(ui.fileChoices.back().defaultExtension, "dlo");
+    EXPECT_EQ(ui.fileChoices.back().filter, "Depthlark Log file (*.dlo)");
+    EXPECT_EQ(doc->m_strLogFile, Path("a.dlo"));
+    ASSERT_NE(doc->m_pLogFile, nullptr);
+    EXPECT_FALSE(doc->m_bLogging);
+    EXPECT_TRUE(fs::exists(dir / "a.dlo"));
+    doc->OnLogging();
+    EXPECT_TRUE(doc->m_bLogging);
+
+    // Held exclusively: another logger cannot open it, and is told why with the name.
+    PosixLogFile second;
+    EXPECT_FALSE(second.Open(Path("a.dlo")));
+    EXPECT_NE(second.ErrorText().find(Path("a.dlo")), std::string::npos);
+
+    // No: nothing is set, although a log was open and logging before.
+    ChooseLog(dir / "b.dlo", false);
+    EXPECT_TRUE(doc->m_strLogFile.empty());
+    EXPECT_EQ(doc->m_pLogFile, nullptr);
+    EXPECT_FALSE(doc->m_bLogging);
+    EXPECT_TRUE(second.Open(Path("a.dlo")));  // released by the close
+    second.Close();
+
+    // Cancelled dialog: nothing changes.
+    ChooseLog(dir / "a.dlo", true);
+    ui.chosenFile.reset();
+    doc->OnLogFilename();
+    EXPECT_EQ(doc->m_strLogFile, Path("a.dlo"));
+
+    // Open failure: the system's reason, naming the file; then no log file at all.
+    ChooseLog(dir / "missing" / "c.dlo", true);
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_NE(ui.messages[0].find(Path("missing/c.dlo")), std::string::npos);
+    EXPECT_NE(ui.messages[0].find("No such file or directory"), std::string::npos);
+    EXPECT_TRUE(doc->m_strLogFile.empty());
+    EXPECT_EQ(doc->m_pLogFile, nullptr);
+}
+
+TEST_F(LogDoc, AnExistingLogIsContinuedAndCountersRiseOnlyWhileLogging) {
+    const Bytes old = [] {
+        Bytes b = RecordBytes(0x10, 1, 2, 100);
+        const Bytes p = RecordBytes(0x20, 500000, 6000000, 150);
+        b.insert(b.end(), p.begin(), p.end());
+        return b;
+    }();
+    WriteFile(dir / "old.dlo", old);
+    ChooseLog(dir / "old.dlo", true);
+
+    doc->OnDepthString("12.34");
+    doc->ParsePosition(kGgaLine);
+    EXPECT_EQ(doc->m_nDepthCount, 0);
+    EXPECT_EQ(doc->m_nPosCount, 0);
+    EXPECT_EQ(fs::file_size(dir / "old.dlo"), 80U);
+
+    doc->OnLogging();
+    doc->OnDepthString("12.34");
+    doc->OnDepthString("5.5");
+    const int fixes = doc->m_points.GetSize();
+    doc->ParsePosition(kGgaLine);
+    EXPECT_EQ(doc->m_nDepthCount, 2);
+    EXPECT_EQ(doc->m_nPosCount, doc->m_points.GetSize() - fixes);
+    doc->OnLogging();
+    doc->OnDepthString("7");
+    EXPECT_EQ(doc->m_nDepthCount, 2);
+
+    const Bytes now = FileBytes(dir / "old.dlo");
+    ASSERT_EQ(now.size(), 80U + 40U * static_cast<std::size_t>(2 + doc->m_nPosCount));
+    EXPECT_EQ(Bytes(now.begin(), now.begin() + 80), old);
+    EXPECT_EQ(now[80 + 38], 0x10);
+    EXPECT_EQ(now[80 + 36], 0xD2);  // 1234 cm
+}
+
+TEST_F(LogDoc, AFailedAppendIsNotCountedStopsLoggingAndIsReportedOnce) {
+    // /dev/full takes the open and refuses every write: a full disk.
+    ChooseLog("/dev/full", true);
+    ASSERT_NE(doc->m_pLogFile, nullptr);
+    doc->OnLogging();
+    doc->OnDepthString("12.34");
+    doc->OnDepthString("12.35");
+    EXPECT_EQ(doc->m_nDepthCount, 0);
+    EXPECT_FALSE(doc->m_bLogging);
+    EXPECT_EQ(doc->m_strLogFile, "/dev/full");  // still set: the surveyor may try again
+    EXPECT_TRUE(ui.messages.empty());           // a reader thread shows nothing itself
+
+    doc->OnFrameTick();
+    doc->OnFrameTick();
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_NE(ui.messages[0].find("/dev/full"), std::string::npos);
+    EXPECT_NE(ui.messages[0].find("No space left on device"), std::string::npos);
+
+    // An event on the full log: no E record counted, the number stays, told at once.
+    doc->OnLogging();
+    ui.answers = {true};
+    doc->OnEvent();
+    EXPECT_EQ(doc->m_wEventNo, 0);
+    EXPECT_EQ(ui.messages.size(), 2U);
+}
+
+// Replay through the document with a log written record by record from the layout.
+class ReplayDoc : public LogDoc {
+  protected:
+    void StartReplay(const std::vector<Bytes>& records) {
+        Bytes all;
+        for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
+        WriteFile(dir / "replay.dlo", all);
+        ChooseLog(dir / "replay.dlo", true);
+        doc->m_pLogFile->SeekToBegin();
+        doc->m_points.ClearAll();
+        doc->m_bReplay = doc->m_bReplayRunning = true;
+        hints.clear();
+    }
+};
+
+TEST_F(ReplayDoc, FixesMeetTheLimitsOnTruncatedCoordinates) {
+    doc->m_limits = {-10, -20, 10, 20};
+    StartReplay({
+        RecordBytes(0x20, 10.0, 0.0, 0),     // X on the maximum edge: out
+        RecordBytes(0x20, 9.99, 19.5, 0),    // truncates to 9, 19: in
+        RecordBytes(0x20, -10.0, -20.0, 0),  // on the minimum edges: in
+        RecordBytes(0x21, -10.5, 0.0, 0),    // truncates to -10: in, geographic
+        RecordBytes(0x21, 0.0, 20.0, 0),     // Y on the maximum edge: out
+    });
+    std::vector<int> sizes;
+    for (int i = 0; i < 5; ++i) {
+        doc->ReplayStep();
+        sizes.push_back(doc->m_points.GetSize());
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{0, 1, 2, 3, 3}));
+    EXPECT_EQ(hints, (std::vector<int>(5, kHintPoints)));
+    EXPECT_TRUE(doc->m_bReplayRunning);
+    doc->ReplayStep();
+    EXPECT_FALSE(doc->m_bReplayRunning);
+
+    // The new-document limits are degrees: grid fixes are not plotted in replay.
+    doc->OnNewDocument();
+    StartReplay({RecordBytes(0x20, 500000.0, 6000000.0, 0), RecordBytes(0x20, 12.0, 55.0, 0)});
+    doc->ReplayStep();
+    doc->ReplayStep();
+    EXPECT_EQ(doc->m_points.GetSize(), 1);
+}
+
+TEST_F(ReplayDoc, DepthsAreTakenUpEventsChangeNothingAndTheEndStopsRunning) {
+    StartReplay(
+        {RecordBytes(0x80, 0, 0, 0), RecordBytes(0x80, 0, 0, 1), RecordBytes(0x10, 2, -1, 1234)});
+    doc->m_depth = 7.0;
+    doc->ReplayStep();
+    doc->ReplayStep();
+    EXPECT_EQ(doc->m_depth, 7.0);
+    EXPECT_EQ(doc->m_points.GetSize(), 0);
+    EXPECT_TRUE(hints.empty());
+    doc->ReplayStep();
+    EXPECT_DOUBLE_EQ(doc->m_depth, 12.34);
+    EXPECT_EQ(doc->m_pitch, 2.0);
+    EXPECT_EQ(doc->m_roll, -1.0);
+    EXPECT_TRUE(hints.empty());
+    EXPECT_TRUE(doc->m_bReplayRunning);
+    doc->ReplayStep();
+    EXPECT_FALSE(doc->m_bReplayRunning);
+}
+
+TEST_F(ReplayDoc, LoggingOrAnExportDuringReplayEndsItAtTheNextTick) {
+    StartReplay(
+        {RecordBytes(0x10, 0, 0, 100), RecordBytes(0x10, 0, 0, 200), RecordBytes(0x10, 0, 0, 300)});
+    doc->ReplayStep();
+    doc->OnLogging();
+    doc->OnDepthString("4.5");  // the append moves the log to its end
+    doc->ReplayStep();
+    EXPECT_FALSE(doc->m_bReplayRunning);
+    EXPECT_EQ(fs::file_size(dir / "replay.dlo"), 4U * 40U);
+
+    doc->OnLogging();
+    doc->m_pLogFile->SeekToBegin();
+    doc->m_bReplayRunning = true;
+    doc->ReplayStep();
+    ui.chosenFile = Path("out.s2k");
+    doc->OnExport();
+    doc->ReplayStep();
+    EXPECT_FALSE(doc->m_bReplayRunning);
+}
+
+TEST_F(LogDoc, EventsNumberTheirRecordsAndNameWaypoints) {
+    ChooseLog(dir / "events.dlo", true);
+    doc->OnLogging();
+    ui.questions.clear();
+    ui.answers = {true, true, true};
+    doc->OnEvent();
+    doc->OnEvent();
+    doc->OnEvent();
+    EXPECT_EQ(ui.questions, (std::vector<std::string>{"EVENT # 0", "EVENT # 1", "EVENT # 2"}));
+    const Bytes log = FileBytes(dir / "events.dlo");
+    ASSERT_EQ(log.size(), 120U);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(log[i * 40 + 38], 0x80);
+        EXPECT_EQ(log[i * 40 + 36], i);
+        EXPECT_EQ(Bytes(log.begin() + static_cast<long>(i * 40 + 16),
+                        log.begin() + static_cast<long>(i * 40 + 36)),
+                  Bytes(20, 0));
+    }
+
+    // No does not log and does not advance; the number wraps at 16 bits.
+    ui.answers = {false};
+    doc->OnEvent();
+    EXPECT_EQ(doc->m_wEventNo, 3);
+    doc->m_wEventNo = 32767;
+    ui.answers = {true, true};
+    doc->OnEvent();
+    doc->OnEvent();
+    EXPECT_EQ(ui.questions.back(), "EVENT # -32768");
+    EXPECT_EQ(ui.questions[ui.questions.size() - 2], "EVENT # 32767");
+    EXPECT_EQ(doc->m_nDepthCount, 0);
+
+    // Logging off, GPS port open: only the waypoint question, and the same name twice.
+    doc->OnLogging();
+    PseudoTerminal gps;
+    ClearPortDevicePaths();
+    SetPortDevicePath(3, gps.SlavePath());
+    doc->m_gpsPort.m_port = 3;
+    ASSERT_TRUE(doc->m_gpsPort.Open());
+    doc->m_points.m_lastX = 11.5;
+    doc->m_points.m_lastY = 48.25;
+    ui.questions.clear();
+    ui.answers = {true, true};
+    doc->OnEvent();
+    doc->OnEvent();
+    EXPECT_EQ(ui.questions,
+              (std::vector<std::string>(
+                  2, "ENTER WAYPOINT\nlastest position X 11.50000000 Y 48.25000000")));
+    EXPECT_EQ(doc->m_points.m_names, (std::vector<std::string>(2, "EVENT # -32767")));
+    EXPECT_EQ(doc->m_points.WaypointCount(), 2);
+
+    // Logging on and the port open: two questions; No to the first still asks the second.
+    doc->OnLogging();
+    ui.questions.clear();
+    ui.answers = {false, true};
+    doc->OnEvent();
+    EXPECT_EQ(ui.questions.size(), 2U);
+    EXPECT_EQ(doc->m_points.m_names.back(), "EVENT # -32767");
+    EXPECT_EQ(fs::file_size(dir / "events.dlo"), 5U * 40U);
+    doc->m_gpsPort.Close();
+    ClearPortDevicePaths();
+}
+
+TEST_F(LogDoc, ExportChoosesTheFormatByTheNameAndLeavesNoPartialFile) {
+    const Bytes depth = RecordBytes(0x10, 3, -1, 1234);
+    Bytes log = depth;
+    const Bytes odd = RecordBytes(0x30, 0, 0, 0);
+    log.insert(log.end(), odd.begin(), odd.end());
+    WriteFile(dir / "survey.dlo", log);
+    ChooseLog(dir / "survey.dlo", true);
+
+    const std::string asciiLine =
+        "D     3.00    -1.00   0.00  12.34   0.00   0 2018 6 14 9 5   7.00\r\n";
+    struct Case {
+        const char* name;
+        bool hex;
+    };
+    for (const Case& c : {Case{"out.s2k", false}, Case{"out.HEX", false}, Case{"out.hexa", true},
+                          Case{"out.hex", true}, Case{"out", false}}) {
+        ui.chosenFile = Path(c.name);
+        doc->OnExport();
+        const Bytes out = FileBytes(dir / c.name);
+        const std::string text(out.begin(), out.end());
+        if (c.hex) {
+            ASSERT_EQ(text.size(), 248U) << c.name;
+            EXPECT_EQ(text.substr(0, 2), "D ") << c.name;
+            EXPECT_EQ(text.substr(124, 2), "? ") << c.name;
+        } else {
+            EXPECT_EQ(text, asciiLine) << c.name;
+        }
+    }
+    EXPECT_EQ(ui.fileChoices.back().defaultExtension, "txt");
+    EXPECT_EQ(ui.fileChoices.back().filter, "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex)");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // An output that cannot be created: the reason with the name, and nothing else changes.
+    ui.chosenFile = Path("none/out.s2k");
+    doc->OnExport();
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_NE(ui.messages[0].find(Path("none/out.s2k")), std::string::npos);
+    EXPECT_EQ(doc->m_strLogFile, Path("survey.dlo"));
+}
+
+TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
+    Bytes log;
+    const Bytes record = RecordBytes(0x10, 3, -1, 1234);
+    for (int i = 0; i < 300000; ++i) log.insert(log.end(), record.begin(), record.end());
+    WriteFile(dir / "big.dlo", log);
+    ChooseLog(dir / "big.dlo", true);
+    WriteFile(dir / "out.s2k", Bytes{'o', 'l', 'd'});
+
+    ui.chosenFile = Path("out.s2k");
+    ui.cancelAfterSteps = 3;
+    doc->OnExport();
+    ASSERT_EQ(ui.progressTotals, (std::vector<std::uint64_t>{log.size()}));
+    EXPECT_EQ(ui.progressSteps.size(), 3U);
+    EXPECT_EQ(FileBytes(dir / "out.s2k"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    EXPECT_TRUE(ui.messages.empty());
+
+    ui.cancelAfterSteps = 1 << 30;
+    doc->OnExport();
+    EXPECT_EQ(fs::file_size(dir / "out.s2k"), 300000U * 67U);
+    EXPECT_GT(ui.progressSteps.back(), log.size() / 2);
+}
+
+}  // namespace
+}  // namespace pelm::test

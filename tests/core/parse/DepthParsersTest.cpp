@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "parse/DepthParsers.h"
+
+namespace pelm::test {
+namespace {
+
+// The five formats read the plain way, with the C library's sscanf on whole strings. The
+// parsers must give exactly the same on every line.
+NativeReading LibraryNative(const std::string& line) {
+    NativeReading r;
+    double discarded = 0.0;
+    const int n =
+        std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %lf %d %d", &r.sounderIndex, &r.depth,
+                    &r.sounderAux, &discarded, &discarded, &discarded, &r.qa, &r.sounderStatus);
+    r.converted = n < 0 ? 0 : n;
+    return r;
+}
+
+DepthReading LibraryOneReal(const std::string& text) {
+    DepthReading r;
+    r.ok = std::sscanf(text.c_str(), "%lf", &r.depth) == 1;
+    return r;
+}
+
+std::string From(const std::string& line, std::size_t n) {
+    return n <= line.size() ? line.substr(n) : std::string();
+}
+
+DepthReading LibraryNmea(const std::string& line) {
+    if (line.empty() || line[0] != '$') return {};
+    std::vector<std::string> fields;
+    std::string gathering;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == ',' || line[i] == '*') {
+            fields.push_back(gathering);
+            gathering = " ";
+        } else {
+            gathering += line[i];
+        }
+    }
+    const std::size_t dbt = line.find("DBT");
+    if (dbt != std::string::npos && dbt > 0 && fields.size() >= 4) return LibraryOneReal(fields[3]);
+    if (fields.size() < 3) return {};
+    const std::string text = fields[1] + " " + fields[2] + " 0.0";
+    double depth = 0.0;
+    double offset = 0.0;
+    DepthReading r;
+    if (std::sscanf(text.c_str(), "%lf %lf", &depth, &offset) == 2) {
+        r.ok = true;
+        r.depth = depth + offset;
+    }
+    return r;
+}
+
+OdomReading LibraryOdom(const std::string& line) {
+    const std::size_t et = line.find("et");
+    const std::size_t e = line.find('E');
+    OdomReading r;
+    r.qa = e != std::string::npos && e > 0 ? 20 : 120;
+    const DepthReading centimetres =
+        LibraryOneReal(From(line, et == std::string::npos ? 2 : et + 3));
+    r.ok = centimetres.ok;
+    if (r.ok) r.depth = centimetres.depth / 100.0;
+    return r;
+}
+
+DepthReading LibraryDeso(const std::string& line) {
+    const std::size_t da = line.find("DA");
+    if (da == std::string::npos) return {};
+    return LibraryOneReal(From(line, da + 2));
+}
+
+// A reading as text, showing only what the scan converted, each real to the last bit.
+std::string Describe(const NativeReading& r) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%d values:", r.converted);
+    std::string out = text;
+    if (r.converted >= 1) out += " index " + std::to_string(r.sounderIndex);
+    if (r.converted >= 2) out += " depth " + std::to_string(std::bit_cast<std::uint64_t>(r.depth));
+    if (r.converted >= 3) {
+        out += " aux " + std::to_string(std::bit_cast<std::uint64_t>(r.sounderAux));
+    }
+    if (r.converted >= 7) out += " qa " + std::to_string(r.qa);
+    if (r.converted >= 8) out += " status " + std::to_string(r.sounderStatus);
+    return out;
+}
+
+std::string Describe(bool ok, double depth) {
+    return ok ? "depth " + std::to_string(std::bit_cast<std::uint64_t>(depth)) : "refused";
+}
+
+std::string Describe(const DepthReading& r) {
+    return Describe(r.ok, r.depth);
+}
+
+std::string Describe(const OdomReading& r) {
+    return Describe(r.ok, r.depth) + " qa " + std::to_string(r.qa);
+}
+
+void ExpectSameReading(const std::string& line) {
+    EXPECT_EQ(Describe(ParseNative(line)), Describe(LibraryNative(line))) << "native: " << line;
+    EXPECT_EQ(Describe(ParseNmeaDepth(line)), Describe(LibraryNmea(line))) << "NMEA: " << line;
+    EXPECT_EQ(Describe(ParseOdom(line)), Describe(LibraryOdom(line))) << "Odom: " << line;
+    EXPECT_EQ(Describe(ParseDeso(line)), Describe(LibraryDeso(line))) << "Deso: " << line;
+    EXPECT_EQ(Describe(ParseAscii(line)), Describe(LibraryOneReal(line))) << "ASCII: " << line;
+}
+
+// Lines of every format, whole and damaged.
+const std::vector<std::string> kLines = {
+    "",
+    "12.34",
+    "  -0.5 m",
+    "3 12.34 2.5 0.0 0.0 0.0 85 24",
+    "3 12.34 2.5 0.0 0.0 0.0 85",
+    "3 12.34 2.5 0.0 0.0 0.0",
+    "1 4.50 0.0 0.0 0.0 12.5 100 24",
+    "3,12.34,2.5",
+    "3 12.34.5 1 2 3 4 5",
+    "99999999999 1e400 nan 0x10 inf -0 7 8",
+    "$SDDBT,40.5,f,12.34,M,6.75,F*hh",
+    "$SDDBT,40.5,f*hh",
+    "$SDDBT,,,,",
+    "$SDDPT,12.34,0.50*hh",
+    "$SDDPT,12.34,*hh",
+    "$SDDPT,,0.5*hh",
+    "$SDDPT,12.34 7,0.50*hh",
+    "$SDDPT,12.34x,0.50*hh",
+    "SDDBT,40.5,f,12.34,M,6.75,F*hh",
+    "$",
+    "$,,",
+    "et 01234",
+    "et 01234 E",
+    "  01234",
+    "E 01234",
+    "et",
+    "x",
+    "et-12e1",
+    "DA 12.34",
+    "DA",
+    "xxDA-3.5e0DA",
+    "12.34",
+    "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47",
+};
+
+TEST(DepthParsers, ReadEveryLineAsTheLibraryDoes) {
+    for (const std::string& line : kLines) ExpectSameReading(line);
+}
+
+TEST(DepthParsers, ReadRandomLinesAsTheLibraryDoes) {
+    const std::vector<std::string> pieces = {
+        "$",  "SD",    "DBT", "DPT", ",",   ",",     "*",   "et",  "E",     "DA",         " ",
+        " ",  "  ",    "\t",  "-",   "+",   ".",     "e",   "x",   "M",     "f",          "1",
+        "12", "12.34", "0.5", "-3",  "1e3", "01234", "nan", "inf", "0x1p3", "9999999999", "hh"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> count(0, 16);
+    for (int i = 0; i < 50000; ++i) {
+        std::string line = i % 3 == 0 ? "$" : "";
+        for (int n = count(random); n > 0; --n) line += pieces[pick(random)];
+        ExpectSameReading(line);
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test

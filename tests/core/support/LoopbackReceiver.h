@@ -1,0 +1,78 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pelm::test {
+
+// A real UDP socket bound to 127.0.0.1 on a port the system chooses: what a listener on the
+// survey network would receive.
+class LoopbackReceiver {
+  public:
+    LoopbackReceiver() {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local = Loopback(0);
+        if (m_fd >= 0 && ::bind(m_fd, Address(local), sizeof local) == 0) {
+            socklen_t size = sizeof local;
+            if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &size) == 0) {
+                m_port = ntohs(local.sin_port);
+            }
+        }
+    }
+    ~LoopbackReceiver() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    LoopbackReceiver(const LoopbackReceiver&) = delete;
+    LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
+
+    int Port() const { return m_port; }
+
+    // The next datagram's payload, or nothing when none arrives within the wait.
+    std::optional<std::string> Receive(int waitMs = 2000) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) != 1) return std::nullopt;
+        char buffer[65536];
+        const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (size < 0) return std::nullopt;
+        return std::string(buffer, static_cast<std::size_t>(size));
+    }
+
+    // Sends a marker from another socket. Loopback keeps the order of datagrams, so when the
+    // next datagram received is the marker, nothing was sent before it.
+    void SendMarker(const std::string& marker = "marker") {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in to = Loopback(m_port);
+        ::sendto(fd, marker.data(), marker.size(), 0, Address(to), sizeof to);
+        ::close(fd);
+    }
+
+    // True when no datagram arrived before the marker.
+    bool NothingBeforeMarker() {
+        SendMarker();
+        return Receive() == std::optional<std::string>("marker");
+    }
+
+  private:
+    static sockaddr_in Loopback(int port) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        return a;
+    }
+    static const sockaddr* Address(const sockaddr_in& a) {
+        return reinterpret_cast<const sockaddr*>(&a);
+    }
+
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+}  // namespace pelm::test

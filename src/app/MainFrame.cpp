@@ -64,9 +64,12 @@ void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shown) return;
     m_shown = true;
-    // The panes open 100 and 300 pixels high: grow the window by what the splitter lacks.
+    // The panes open 600 wide and 100 and 300 pixels high, the plan beside them 320 wide:
+    // grow the window by what the splitter lacks.
+    resizeDocks({m_planDock}, {320}, Qt::Horizontal);
     layout()->activate();
-    resize(width(), height() + 400 + m_splitter->handleWidth() - m_splitter->height());
+    resize(width() + 600 - m_splitter->width(),
+           height() + 400 + m_splitter->handleWidth() - m_splitter->height());
     layout()->activate();
     m_splitter->setSizes({100, 300});
 }
@@ -180,11 +183,11 @@ void CMainFrame::CreateClient() {
     m_activeView = m_views[0];
 
     // The track and waypoints in plan, beside the echogram; it only reads the point store.
-    auto* dock = new QDockWidget(QStringLiteral("Plan"), this);
-    dock->setObjectName(QStringLiteral("PlanDock"));
-    m_planView = new CPlanView(m_doc, dock);
-    dock->setWidget(m_planView);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    m_planDock = new QDockWidget(QStringLiteral("Plan"), this);
+    m_planDock->setObjectName(QStringLiteral("PlanDock"));
+    m_planView = new CPlanView(m_doc, m_planDock);
+    m_planDock->setWidget(m_planView);
+    addDockWidget(Qt::LeftDockWidgetArea, m_planDock);
 }
 
 QAction* CMainFrame::Action(int id) const {

@@ -10,6 +10,7 @@
 #include "shell/Commands.h"
 #include "shell/MainFrameLogic.h"
 
+class QDockWidget;
 class QMenu;
 class QToolBar;
 
@@ -87,6 +88,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     std::array<CPelmView*, 2> m_views{};
     CPelmView* m_activeView = nullptr;
     CPlanView* m_planView = nullptr;
+    QDockWidget* m_planDock = nullptr;
     bool m_shown = false;
 };
 

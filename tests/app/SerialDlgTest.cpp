@@ -56,7 +56,8 @@ class SerialDlgTest : public QObject {
         QComboBox* ports = lists[0];
         QCOMPARE(ports->count(), 51);
         QCOMPARE(ports->itemText(0), QStringLiteral("none"));
-        QCOMPARE(ports->itemText(3), QStringLiteral("COM3:"));
+        QCOMPARE(ports->itemText(3),
+                 QStringLiteral("COM3:  ") + QString::fromStdString(free.SlavePath()));
         QCOMPARE(ports->itemText(4), QStringLiteral("none"));  // held by the other port
         QCOMPARE(ports->itemText(5), QStringLiteral("none"));
         QCOMPARE(ports->itemData(3, Qt::ToolTipRole).toString(),

@@ -1,5 +1,6 @@
 #include "dialogs/SerialDlg.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -96,15 +97,17 @@ CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(
     const QPoint farCorner = childrenRect().bottomRight() + QPoint(6, 6);
     setFixedSize(units.Rect(0, 0, 104, 121).size().expandedTo(QSize(farCorner.x(), farCorner.y())));
 
-    // Item n stands for port n; the tip names the device it opens here.
+    // Item n stands for port n; a port that can open shows the device it opens here, so the
+    // surveyor can tell one adapter from another.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int n = 1; n <= kMaxPortNumber; ++n) {
-        const QString text =
-            port.CanOpen(n) ? QStringLiteral("COM%1:").arg(n) : QStringLiteral("none");
+        const QString path = QString::fromLocal8Bit(port.DevicePath(n));
+        const QString text = port.CanOpen(n) ? QStringLiteral("COM%1:  %2").arg(n).arg(path)
+                                             : QStringLiteral("none");
         m_portList->addItem(text);
-        const std::string path = port.DevicePath(n);
-        m_portList->setItemData(n, QString::fromLocal8Bit(path), Qt::ToolTipRole);
+        m_portList->setItemData(n, path, Qt::ToolTipRole);
     }
+    m_portList->view()->setMinimumWidth(m_portList->view()->sizeHintForColumn(0) + 24);
     QApplication::restoreOverrideCursor();
 
     Select(m_portList, port.m_lastPort);

@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "document/PelmDoc.h"
+#include "BenchDocument.h"
 #include "parse/DepthParsers.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/SystemClock.h"
-#include "posix/UdpDatagramSocket.h"
-#include "system/UserInterface.h"
 
 namespace pelm {
 namespace {
@@ -102,16 +98,6 @@ void BM_ParseNativeWithSscanf(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseNativeWithSscanf);
 
-class QuietUserInterface : public UserInterface {
-  public:
-    void MessageBox(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-    void Beep(BeepKind) override {}
-    std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
-    std::optional<std::string> ChooseOpenFile(const FileChoice&) override { return {}; }
-    bool RunSerialDialog(CComms&) override { return false; }
-};
-
 // A listener on 127.0.0.1 that the benchmark empties now and then, so that datagrams are
 // delivered rather than dropped at a full queue.
 class Listener {
@@ -145,10 +131,8 @@ void BM_OnDepthString(benchmark::State& state) {
     const int format = static_cast<int>(state.range(0));
     const std::vector<std::string>* lines[] = {&NativeLines(), &NmeaLines(), &OdomLines(),
                                                &DesoLines(), &AsciiLines()};
-    QuietUserInterface ui;
-    SystemClock clock;
-    UdpNetwork network;
-    CPelmDoc doc(DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {}});
+    bench::BenchDocument fixture;
+    CPelmDoc& doc = fixture.doc;
     doc.m_strDgramAddress = "127.0.0.1";
     Listener listener;
     doc.CreateDgramSocket(listener.Port());
@@ -172,12 +156,9 @@ BENCHMARK(BM_OnDepthString)->DenseRange(0, 4)->ArgName("format");
 // The same handling with datagram output off (port 0): what the handler costs apart from the
 // network.
 void BM_OnDepthStringOutputOff(benchmark::State& state) {
-    QuietUserInterface ui;
-    SystemClock clock;
-    UdpNetwork network;
-    CPelmDoc doc(DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {}});
-    doc.m_nSocketPort = 0;
-    doc.CreateDgramSocket(0);
+    bench::BenchDocument fixture;
+    fixture.TurnOffDatagrams();
+    CPelmDoc& doc = fixture.doc;
     doc.m_latencyAdjust = true;
     std::size_t i = 0;
     for (auto _ : state) {

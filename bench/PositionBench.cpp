@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "document/PelmDoc.h"
+#include "BenchDocument.h"
 #include "parse/PositionNumbers.h"
 #include "parse/PositionSettings.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/SystemClock.h"
-#include "posix/UdpDatagramSocket.h"
-#include "system/UserInterface.h"
 
 namespace pelm {
 namespace {
@@ -94,25 +90,12 @@ void BM_ExtractWithSscanf(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractWithSscanf);
 
-class QuietUserInterface : public UserInterface {
-  public:
-    void MessageBox(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-    void Beep(BeepKind) override {}
-    std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
-    std::optional<std::string> ChooseOpenFile(const FileChoice&) override { return {}; }
-    bool RunSerialDialog(CComms&) override { return false; }
-};
-
 // One sentence through the whole position handling with the GGA layout: record, position text,
 // track point (the store full at 500 points, refitting as the boat leaves the box) and hint.
 void BM_ParsePositionGga(benchmark::State& state) {
-    QuietUserInterface ui;
-    SystemClock clock;
-    UdpNetwork network;
-    CPelmDoc doc(DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {}});
-    doc.m_nSocketPort = 0;
-    doc.CreateDgramSocket(0);
+    bench::BenchDocument fixture;
+    fixture.TurnOffDatagrams();
+    CPelmDoc& doc = fixture.doc;
     doc.OnNewDocument();
     ApplyPositionPreset(1, doc);
     DerivePositionSettings(doc);

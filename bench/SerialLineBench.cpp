@@ -7,24 +7,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchDocument.h"
 #include "comms/Comms.h"
 #include "comms/PortMap.h"
 #include "posix/PosixSerialDevice.h"
 #include "posix/SystemClock.h"
-#include "system/UserInterface.h"
 
 namespace pelm {
 namespace {
-
-class SilentUserInterface : public UserInterface {
-  public:
-    void MessageBox(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-    void Beep(BeepKind) override {}
-    std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
-    std::optional<std::string> ChooseOpenFile(const FileChoice&) override { return {}; }
-    bool RunSerialDialog(CComms&) override { return false; }
-};
 
 void LineThroughPseudoTerminal(benchmark::State& state) {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -33,7 +23,7 @@ void LineThroughPseudoTerminal(benchmark::State& state) {
         return;
     }
     SetPortDevicePath(3, ::ptsname(master));
-    SilentUserInterface ui;
+    bench::QuietUserInterface ui;
     SystemClock clock;
     CComms port(ui, clock, MakePosixSerialDevice());
     port.m_port = 3;

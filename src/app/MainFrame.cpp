@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -34,13 +35,32 @@ const std::pair<int, const char*> kPanes[] = {
 };
 
 const QString kReady = QStringLiteral("Ready");
+const QString kTitle = QStringLiteral("Depthlark");
+constexpr int kRecentFileMax = 2;
+
+// The recent-file list lives in the program's profile under the "BRAXOLD" key.
+QSettings Profile() {
+    return QSettings(QStringLiteral("BRAXOLD"), QStringLiteral("Pelmlog"));
+}
+
+FileChoice SettingsChoice(const QString& suggested) {
+    // The filter's name keeps the logger's own spelling; the pattern follows it for the dialog.
+    return {"", " Depthlark Settings {*.dlt)  (*.dlt)", "dlt",
+            suggested.toLocal8Bit().toStdString()};
+}
 
 }  // namespace
 
 CMainFrame::CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent)
     : QMainWindow(parent), m_doc(doc), m_ui(ui), m_logic(*this) {
-    setWindowTitle(QStringLiteral("Untitled - Depthlark"));
     setWindowIcon(ProgramIcon());
+    SetPathName({});
+    QSettings profile = Profile();
+    for (int i = 1; i <= kRecentFileMax; ++i) {
+        const QString file =
+            profile.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+        if (!file.isEmpty()) m_recentFiles << file;
+    }
     CreateActions();
     CreateMenus();
     m_mainToolBar = CreateToolBar(QStringLiteral("Main"), MainToolBarButtons());
@@ -118,8 +138,12 @@ void CMainFrame::FillMenu(QMenu* menu, const MenuEntry& entry) {
         }
         case MenuEntry::RecentFiles: {
             // A greyed place holder until the list holds files.
-            QAction* holder = menu->addAction(QString::fromLatin1(entry.text));
-            holder->setEnabled(false);
+            m_recentHolder = menu->addAction(QString::fromLatin1(entry.text));
+            m_recentHolder->setEnabled(false);
+            menu->addAction(Action(cmd::kFileMru1));
+            menu->addAction(Action(cmd::kFileMru2));
+            connect(menu, &QMenu::aboutToShow, this, &CMainFrame::ShowRecentFiles);
+            ShowRecentFiles();
             break;
         }
         case MenuEntry::Command: {
@@ -251,7 +275,75 @@ void CMainFrame::ShowPaneText(int paneId, const std::string& text) {
 
 void CMainFrame::OnFileNew() {
     m_doc.OnNewDocument();
-    setWindowTitle(QStringLiteral("Untitled - Depthlark"));
+    SetPathName({});
+}
+
+void CMainFrame::SetPathName(const QString& path) {
+    m_pathName = path;
+    const QString title = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    setWindowTitle(title + QStringLiteral(" - ") + kTitle);
+}
+
+void CMainFrame::OnFileOpen() {
+    const auto path = m_ui.ChooseOpenFile(SettingsChoice({}));
+    if (path) OpenSettingsFile(QString::fromLocal8Bit(*path));
+}
+
+void CMainFrame::OpenSettingsFile(const QString& path) {
+    if (!m_doc.OnOpenDocument(path.toLocal8Bit().toStdString())) {
+        m_ui.MessageBox("Failed to open document.");
+        return;
+    }
+    SetPathName(path);
+    AddRecentFile(path);
+}
+
+void CMainFrame::OnFileSave() {
+    if (m_pathName.isEmpty()) {
+        OnFileSaveAs();
+    } else if (!m_doc.OnSaveDocument(m_pathName.toLocal8Bit().toStdString())) {
+        m_ui.MessageBox("Failed to save document.");
+    }
+}
+
+void CMainFrame::OnFileSaveAs() {
+    const QString suggested = m_pathName.isEmpty() ? QStringLiteral("Untitled.dlt") : m_pathName;
+    const auto path = m_ui.ChooseSaveFile(SettingsChoice(suggested));
+    if (!path) return;
+    if (!m_doc.OnSaveDocument(*path)) {
+        m_ui.MessageBox("Failed to save document.");
+        return;
+    }
+    SetPathName(QString::fromLocal8Bit(*path));
+    AddRecentFile(m_pathName);
+}
+
+void CMainFrame::OnOpenRecentFile(int index) {
+    if (index >= 0 && index < m_recentFiles.size()) OpenSettingsFile(m_recentFiles[index]);
+}
+
+void CMainFrame::AddRecentFile(const QString& path) {
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > kRecentFileMax) m_recentFiles.removeLast();
+    QSettings profile = Profile();
+    for (int i = 0; i < kRecentFileMax; ++i) {
+        profile.setValue(QStringLiteral("Recent File List/File%1").arg(i + 1),
+                         i < m_recentFiles.size() ? m_recentFiles[i] : QString());
+    }
+    ShowRecentFiles();
+}
+
+void CMainFrame::ShowRecentFiles() {
+    if (m_recentHolder == nullptr) return;
+    m_recentHolder->setVisible(m_recentFiles.isEmpty());
+    const int ids[] = {cmd::kFileMru1, cmd::kFileMru2};
+    for (int i = 0; i < kRecentFileMax; ++i) {
+        QAction* action = Action(ids[i]);
+        const bool shown = i < m_recentFiles.size();
+        action->setVisible(shown);
+        if (shown) action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(m_recentFiles[i]));
+    }
 }
 
 void CMainFrame::OnAppExit() {

@@ -52,21 +52,25 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
 
     // AppShell
     void OnFileNew() override;
-    void OnFileOpen() override {}
-    void OnFileSave() override {}
-    void OnFileSaveAs() override {}
-    void OnOpenRecentFile(int) override {}
+    void OnFileOpen() override;
+    void OnFileSave() override;
+    void OnFileSaveAs() override;
+    void OnOpenRecentFile(int index) override;
     void OnAppExit() override;
     void OnAppAbout() override;
     void OnHelpTopics() override;
     void OnNextPane(bool forward) override;
     void OnReplay() override;
-    int RecentFileCount() const override { return 0; }
+    int RecentFileCount() const override { return static_cast<int>(m_recentFiles.size()); }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    void OpenSettingsFile(const QString& path);
+    void SetPathName(const QString& path);
+    void AddRecentFile(const QString& path);
+    void ShowRecentFiles();
     void CreateActions();
     void CreateMenus();
     void FillMenu(QMenu* menu, const MenuEntry& entry);
@@ -90,6 +94,9 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     CPlanView* m_planView = nullptr;
     QDockWidget* m_planDock = nullptr;
     bool m_shown = false;
+    QString m_pathName;  // the settings file of the document, empty while untitled
+    QStringList m_recentFiles;
+    QAction* m_recentHolder = nullptr;
 };
 
 }  // namespace pelm

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QOperatingSystemVersion>
 #include <clocale>
 #include <iostream>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "dialogs/SerialDlg.h"
 #include "posix/SystemClock.h"
 #include "posix/UdpDatagramSocket.h"
+#include "shell/Startup.h"
 
 int main(int argc, char** argv) {
     // Batch export needs no window: the same bytes as File > Export.
@@ -24,6 +26,15 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("BRAXOLD"));
     QApplication::setApplicationName(QStringLiteral("Pelmlog"));
     QApplication::setWindowIcon(pelm::ProgramIcon());
+
+#ifdef Q_OS_WIN
+    const QOperatingSystemVersion os = QOperatingSystemVersion::current();
+    if (const auto wrong = pelm::WrongVersionMessage(os.majorVersion(), os.minorVersion())) {
+        QMessageBox::information(nullptr, QStringLiteral("Depthlark"),
+                                 QString::fromStdString(*wrong));
+        return 1;
+    }
+#endif
 
     pelm::AppOptions options;
     QString error;

@@ -1,8 +1,10 @@
 #include "Headless.h"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <thread>
 
 #include "ConsoleUserInterface.h"
@@ -27,10 +29,25 @@ void RequestStop(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: pelmlog-headless [--ticks N] [--dgram-address ADDRESS] [--port N=DEVICE]...\n"
+    "usage: pelmlog-headless [--ticks N] [--dgram-address ADDRESS] [--dgram-port PORT]\n"
+    "                        [--port N=DEVICE]... [--echo-port N] [--gps-port N]\n"
     "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
     "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
-    "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n";
+    "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n"
+    "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n"
+    "  --echo-port N             connect the echo sounder on port COM<N> (1 to 50) at start\n"
+    "  --gps-port N              connect the GPS on port COM<N> (1 to 50) at start\n";
+
+// A whole number from lowest to highest, or nothing.
+std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 // The frame's heartbeat on a plain thread, with the counts pane written to the output.
 class ConsoleFrame : public FrameWindow {
@@ -59,6 +76,9 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     long ticks = -1;
     std::string address;
+    int dgramPort = 0;
+    int echoPort = 0;
+    int gpsPort = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -72,6 +92,18 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
             }
         } else if (arg == "--dgram-address" && hasValue) {
             address = args[++i];
+        } else if (arg == "--dgram-port" || arg == "--echo-port" || arg == "--gps-port") {
+            const bool isDgram = arg == "--dgram-port";
+            const auto number = hasValue
+                                    ? WholeNumber(args[i + 1], 1, isDgram ? 65535 : kMaxPortNumber)
+                                    : std::nullopt;
+            if (!number) {
+                err << "pelmlog-headless: " << arg << " needs a number from 1 to "
+                    << (isDgram ? 65535 : kMaxPortNumber) << "\n";
+                return 2;
+            }
+            ++i;
+            (isDgram ? dgramPort : arg == "--echo-port" ? echoPort : gpsPort) = *number;
         } else if (arg == "--port" && hasValue && SetPortDevicePathFromOption(args[i + 1])) {
             ++i;
         } else if (arg == "--help" || arg == "-h") {
@@ -83,6 +115,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         }
     }
 
+    // Set before any port opens, so a stop request never finds the default action in place.
+    g_stop = false;
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+
     ConsoleUserInterface ui(err);
     SystemClock clock;
     UdpNetwork network;
@@ -91,14 +128,16 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
                   [&hints](int hint) { hints.Post(hint); }, MakePosixLogFile});
     if (!address.empty()) doc.m_strDgramAddress = address;
     doc.OnNewDocument();
+    if (dgramPort > 0) doc.m_nSocketPort = dgramPort;
+    // The ports connect as from a loaded settings file: default settings, readers started.
+    doc.m_sounderPort.m_port = echoPort;
+    doc.m_gpsPort.m_port = gpsPort;
+    doc.ReopenPorts();
 
     ConsoleFrame window(out);
     CMainFrameLogic frame(window);
     frame.OnCreate();
 
-    g_stop = false;
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
     auto next = std::chrono::steady_clock::now();
     for (long tick = 0; !g_stop && (ticks < 0 || tick < ticks); ++tick) {
         next += std::chrono::milliseconds(window.m_periodMs);

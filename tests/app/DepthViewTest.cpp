@@ -46,7 +46,7 @@ class DepthViewTest : public QObject {
 
     QRgb Pixel(int x, int y) const { return m_view->Image().pixel(x, y); }
 
-private slots:
+  private slots:
     void init() {
         m_fixture = std::make_unique<test::DocFixture>();
         Doc().OnNewDocument();
@@ -157,8 +157,8 @@ private slots:
         m_fixture->ui.beeps.clear();
         view.repaint();
         view.repaint();
-        QCOMPARE(m_fixture->ui.beeps, (std::vector<BeepKind>{BeepKind::Exclamation,
-                                                              BeepKind::Exclamation}));
+        QCOMPARE(m_fixture->ui.beeps,
+                 (std::vector<BeepKind>{BeepKind::Exclamation, BeepKind::Exclamation}));
         view.State().m_minAlarm = 4.0;
         view.State().m_maxAlarm = 200;
         m_fixture->ui.beeps.clear();
@@ -189,10 +189,14 @@ private slots:
 
         QSignalSpy commands(&view, &CPelmView::CommandRequested);
         const std::pair<QPoint, int> cells[] = {
-            {{10, 10}, cmd::kMoveUp},     {{300, 10}, cmd::kShallower},
-            {{590, 10}, cmd::kMoveUp},    {{10, 150}, cmd::kFaster},
-            {{300, 150}, cmd::kSounderProperties}, {{590, 150}, cmd::kSlower},
-            {{10, 290}, cmd::kMoveDown},  {{300, 290}, cmd::kDeeper},
+            {{10, 10}, cmd::kMoveUp},
+            {{300, 10}, cmd::kShallower},
+            {{590, 10}, cmd::kMoveUp},
+            {{10, 150}, cmd::kFaster},
+            {{300, 150}, cmd::kSounderProperties},
+            {{590, 150}, cmd::kSlower},
+            {{10, 290}, cmd::kMoveDown},
+            {{300, 290}, cmd::kDeeper},
             {{590, 290}, cmd::kMoveDown},
         };
         for (const auto& [at, id] : cells) {

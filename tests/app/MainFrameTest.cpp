@@ -21,6 +21,7 @@ namespace {
 QStringList MenuTexts(const QMenu* menu, const QString& indent = {}) {
     QStringList texts;
     for (QAction* action : menu->actions()) {
+        if (!action->isVisible()) continue;
         if (action->isSeparator()) {
             texts << indent + QStringLiteral("-");
         } else {

@@ -141,6 +141,43 @@ void CPelmDoc::OnGpsConnect() {
     m_gpsHandlerIdle = m_gpsPort.IsOpen();
 }
 
+void CPelmDoc::ReopenPorts() {
+    // Closing clears the numbers, so they are taken first.
+    const int echoNumber = m_sounderPort.m_port.load();
+    const int gpsNumber = m_gpsPort.m_port.load();
+    {
+        auto lock = Lock();
+        if (echoNumber > 0) m_sounderPort.Close();
+        if (gpsNumber > 0) m_gpsPort.Close();
+    }
+    // Both ports open before either reader starts; failure messages are shown without the lock.
+    const auto reopen = [](CComms& port, int number) {
+        if (number <= 0) return false;
+        port.m_port = number;
+        if (port.Open()) return true;
+        port.m_port = 0;
+        return false;
+    };
+    WaitForEchoReader();
+    const bool echoOpen = reopen(m_sounderPort, echoNumber);
+    WaitForGpsReader();
+    const bool gpsOpen = reopen(m_gpsPort, gpsNumber);
+    if (echoOpen) {
+        {
+            auto lock = Lock();
+            m_depthHandlerIdle = true;
+        }
+        StartEchoReaderThread();
+    }
+    if (gpsOpen) {
+        {
+            auto lock = Lock();
+            m_gpsHandlerIdle = true;
+        }
+        StartGpsReaderThread();
+    }
+}
+
 void CPelmDoc::OnTextMode(int mode) {
     auto lock = Lock();
     m_textMode = mode;

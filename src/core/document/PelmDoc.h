@@ -52,12 +52,22 @@ class CPelmDoc {
 
     // Lifecycle and per-tick work.
     bool OnNewDocument();
+    // The settings document in a file; false when it could not be read or written.
+    bool CanKeepSettingsFiles() const;
+    bool OnOpenDocument(const std::string& path);
+    bool OnSaveDocument(const std::string& path);
     void OnFrameTick();
     void UpdateAllViews(int hint);
 
     // Connections and modes.
     void OnEchoConnect();
     void OnGpsConnect();
+    // Opens again each port whose number is set, as a loaded settings file does, and starts
+    // the reader of each port that opened with its idle flag set, so its first lines are
+    // handled. A port that fails shows its message and is left with number 0. A port already
+    // open is closed first: a port is never opened twice nor read by two readers. Call on the
+    // user-interface thread without holding Lock().
+    void ReopenPorts();
     void OnTextMode(int mode);
     void OnGpsClear();
     void OnDebug();

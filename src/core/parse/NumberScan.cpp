@@ -42,23 +42,25 @@ bool LibraryScanReal(std::string_view text, std::size_t& pos, double& value) {
     return true;
 }
 
-}  // namespace
+std::size_t SkipSpace(const char* s, std::size_t n, std::size_t i) {
+    while (i < n && IsSpace(s[i])) ++i;
+    return i;
+}
 
-bool ScanReal(std::string_view text, std::size_t& pos, double& value) {
+// Moves i past a sign, if there is one; true for "-".
+bool ReadSign(const char* s, std::size_t n, std::size_t& i) {
+    if (i < n && (s[i] == '+' || s[i] == '-')) return s[i++] == '-';
+    return false;
+}
+
+// One body for both forms, compiled once for each so that neither pays for the other's test on
+// every number of every line.
+template <DecimalForm form>
+bool ScanDecimalAs(std::string_view text, std::size_t& pos, double& value) {
     const char* const s = text.data();
     const std::size_t n = text.size();
     std::size_t i = pos;
-    while (i < n && IsSpace(s[i])) ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i < n) {
-        const char c = Lower(s[i]);
-        const bool hex = s[i] == '0' && i + 1 < n && Lower(s[i + 1]) == 'x';
-        if (c == 'i' || c == 'n' || hex) return LibraryScanReal(text, pos, value);
-    }
+    const bool negative = ReadSign(s, n, i);
 
     const std::size_t digitsBegin = i;
     std::uint64_t mantissa = 0;
@@ -86,18 +88,16 @@ bool ScanReal(std::string_view text, std::size_t& pos, double& value) {
     if (!anyDigit) return false;
 
     // The library takes an exponent mark and its sign even when no digit follows them.
-    if (i < n && Lower(s[i]) == 'e') {
-        ++i;
-        bool exponentNegative = false;
-        if (i < n && (s[i] == '+' || s[i] == '-')) {
-            exponentNegative = s[i] == '-';
+    if constexpr (form == DecimalForm::WithExponent) {
+        if (i < n && Lower(s[i]) == 'e') {
             ++i;
+            const bool exponentNegative = ReadSign(s, n, i);
+            int written = 0;
+            for (; i < n && IsDigit(s[i]); ++i) {
+                if (written < 100000) written = written * 10 + (s[i] - '0');
+            }
+            exponent += exponentNegative ? -written : written;
         }
-        int written = 0;
-        for (; i < n && IsDigit(s[i]); ++i) {
-            if (written < 100000) written = written * 10 + (s[i] - '0');
-        }
-        exponent += exponentNegative ? -written : written;
     }
 
     double magnitude = 0.0;
@@ -110,24 +110,45 @@ bool ScanReal(std::string_view text, std::size_t& pos, double& value) {
     } else {
         const auto [end, ec] = std::from_chars(s + digitsBegin, s + i, magnitude);
         (void)end;
-        // Out of range: the library's own overflow and underflow results.
-        if (ec != std::errc{}) return LibraryScanReal(text, pos, value);
+        // Out of range: the library's own overflow and underflow results, from the number's
+        // characters alone so that it reads no further than this form does.
+        if (ec != std::errc{}) return LibraryScanReal(text.substr(0, i), pos, value);
     }
     value = negative ? -magnitude : magnitude;
     pos = i;
     return true;
 }
 
+}  // namespace
+
+bool ScanDecimal(std::string_view text, std::size_t& pos, double& value, DecimalForm form) {
+    return form == DecimalForm::WithExponent
+               ? ScanDecimalAs<DecimalForm::WithExponent>(text, pos, value)
+               : ScanDecimalAs<DecimalForm::WithoutExponent>(text, pos, value);
+}
+
+bool ScanReal(std::string_view text, std::size_t& pos, double& value) {
+    const char* const s = text.data();
+    const std::size_t n = text.size();
+    const std::size_t start = SkipSpace(s, n, pos);
+    std::size_t i = start;
+    ReadSign(s, n, i);
+    if (i < n) {
+        const char c = Lower(s[i]);
+        const bool hex = s[i] == '0' && i + 1 < n && Lower(s[i + 1]) == 'x';
+        if (c == 'i' || c == 'n' || hex) return LibraryScanReal(text, pos, value);
+    }
+    std::size_t at = start;
+    if (!ScanDecimalAs<DecimalForm::WithExponent>(text, at, value)) return false;
+    pos = at;
+    return true;
+}
+
 bool ScanInt(std::string_view text, std::size_t& pos, int& value) {
     const char* const s = text.data();
     const std::size_t n = text.size();
-    std::size_t i = pos;
-    while (i < n && IsSpace(s[i])) ++i;
-    bool negative = false;
-    if (i < n && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
+    std::size_t i = SkipSpace(s, n, pos);
+    const bool negative = ReadSign(s, n, i);
     if (i >= n || !IsDigit(s[i])) return false;
 
     // The library converts to a long, clamping at its limits, and then keeps the low bits

@@ -19,4 +19,13 @@ namespace pelm {
 bool ScanReal(std::string_view text, std::size_t& pos, double& value);
 bool ScanInt(std::string_view text, std::size_t& pos, int& value);
 
+// Whether a plain decimal number goes on into an exponent ("1.5e3") or ends before the "e".
+enum class DecimalForm { WithExponent, WithoutExponent };
+
+// A plain decimal number exactly at text[pos], with no white space before it: an optional sign,
+// digits with at most one ".", at least one digit, and in the exponent form the exponent part as
+// "%lf" takes it. Hexadecimal, "inf" and "nan" are not read. The value is the one the library's
+// conversion gives for those characters alone; success and failure as for ScanReal.
+bool ScanDecimal(std::string_view text, std::size_t& pos, double& value, DecimalForm form);
+
 }  // namespace pelm

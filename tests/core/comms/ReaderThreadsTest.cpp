@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "comms/PortMap.h"
 #include "comms/ReaderThreads.h"
@@ -207,6 +215,137 @@ TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
         next.m_port = port;
         EXPECT_TRUE(next.Open()) << port;
     }
+}
+
+// Port numbers set without opening, as a settings file leaves them: both ports open and their
+// readers handle the very first lines, since the idle flags are already set.
+TEST_F(Readers, ReopenedPortsHandleTheirFirstLines) {
+    Locked([](CPelmDoc& d) {
+        d.m_sounderFormat = 4;
+        d.m_multiPart = true;
+    });
+    f.doc->m_sounderPort.m_port = 1;
+    f.doc->m_gpsPort.m_port = 2;
+    f.doc->ReopenPorts();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(f.ui.serialDialogs, 0);  // reopening asks nothing
+    // The GPS reader clears its flag while it waits for a line; its first line shows the flag.
+    EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
+
+    echo.Send("4.25\r\n");
+    gps.Send("17=first part\r\n");
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 4.25) < 1e-9; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_partBuffer == "17=first part"; }));
+}
+
+// A port that cannot open is reported once and left at number 0; the other still opens, and a
+// port without a number stays closed.
+TEST_F(Readers, AReopenedPortThatFailsIsReportedAndLeftClosed) {
+    SetPortDevicePath(3, "/nonexistent/pelmlog-tty");
+    f.doc->m_sounderPort.m_port = 3;
+    f.doc->m_gpsPort.m_port = 2;
+    f.doc->ReopenPorts();
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:"});
+    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
+    EXPECT_TRUE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_FALSE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
+
+    // Nothing set: nothing opens, nothing is said.
+    f.doc->OnGpsConnect();
+    ASSERT_FALSE(f.doc->m_gpsPort.IsOpen());
+    f.doc->WaitForGpsReader();
+    f.ui.messages.clear();
+    f.doc->ReopenPorts();
+    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_TRUE(f.ui.messages.empty());
+}
+
+// Reopening a connected port closes it first: its old reader leaves (with the echo sounder's
+// resets) before the port opens again, and only the new reader reads it.
+TEST_F(Readers, ReopeningAConnectedPortReplacesItsReader) {
+    f.doc->OnEchoConnect();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    Locked([](CPelmDoc& d) {
+        d.m_sounderFormat = 4;
+        d.m_textMode = 2;
+    });
+    echo.Send("1.00\r\n");
+    ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 1.0) < 1e-9; }));
+
+    f.doc->ReopenPorts();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_textMode; }), 1);  // the old reader's resets
+    echo.Send("2.50\r\n");
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 2.5) < 1e-9; }));
+
+    // The one reader left ends when the port is disconnected.
+    f.doc->OnEchoConnect();
+    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    f.doc->WaitForEchoReader();
+    EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_depth; }), 0.0);
+}
+
+// Fifty connects and disconnects of the echo sounder while its lines keep coming: each
+// connection reads lines, each next reader starts only after the old one left, and none is
+// left behind holding the port or the document.
+TEST_F(Readers, EchoSounderConnectsAndDisconnectsFiftyTimesWhileLinesFlow) {
+    ASSERT_EQ(::fcntl(echo.Master(), F_SETFL, ::fcntl(echo.Master(), F_GETFL) | O_NONBLOCK), 0);
+    std::atomic<bool> writing{true};
+    // The instrument talks whether or not anyone listens; a full buffer while the port is
+    // closed only drops lines.
+    std::thread instrument([&] {
+        constexpr std::string_view kLine = "6.75\r\n";
+        while (writing) {
+            [[maybe_unused]] const ssize_t sent =
+                ::write(echo.Master(), kLine.data(), kLine.size());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+
+    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });
+    int readersStillThere = 0;
+    f.ui.serialDialog = [&](CComms& port) {
+        // The previous reader's last act is its resets: text mode 1 again.
+        if (Locked([](CPelmDoc& d) { return d.m_textMode; }) != 1) ++readersStillThere;
+        port.m_port = 1;
+        return true;
+    };
+    int connections = 0;
+    for (int round = 0; round < 50; ++round) {
+        f.doc->OnEchoConnect();
+        if (!f.doc->m_sounderPort.IsOpen()) break;
+        ++connections;
+        if (!Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 6.75) < 1e-9; })) break;
+        Locked([](CPelmDoc& d) { d.m_textMode = 2; });
+        f.doc->OnEchoConnect();
+        if (f.doc->m_sounderPort.IsOpen()) break;
+    }
+    EXPECT_EQ(connections, 50) << testing::PrintToString(f.ui.messages);
+    EXPECT_EQ(readersStillThere, 0);
+    EXPECT_TRUE(f.ui.messages.empty());
+    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+
+    f.doc->WaitForEchoReader();
+    Locked([](CPelmDoc& d) {
+        EXPECT_EQ(d.m_textMode, 1);
+        EXPECT_EQ(d.m_depth, 0.0);
+        EXPECT_FALSE(d.m_depthHandlerIdle);
+    });
+    f.doc.reset();
+    writing = false;
+    instrument.join();
+
+    // The device is free again.
+    ScriptedUserInterface ui;
+    FakeClock clock;
+    CComms next(ui, clock, MakePosixSerialDevice());
+    next.m_port = 1;
+    EXPECT_TRUE(next.Open());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parse/PositionNumbers.h"
+#include "support/Visible.h"
 
 namespace pelm::test {
 namespace {
@@ -42,21 +43,6 @@ std::string Bits(const std::vector<double>& numbers) {
         char item[64];
         std::snprintf(item, sizeof item, "%a ", v);
         text += item;
-    }
-    return text;
-}
-
-std::string Visible(const std::string& line) {
-    std::string text;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127) {
-            text += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            text += escaped;
-        }
     }
     return text;
 }

@@ -11,6 +11,7 @@
 #include "parse/PositionSettings.h"
 #include "support/DocFixture.h"
 #include "support/PseudoTerminal.h"
+#include "support/Visible.h"
 
 namespace pelm::test {
 namespace {
@@ -25,21 +26,6 @@ constexpr int kAts = 6;
 void UsePreset(CPelmDoc& doc, int preset) {
     ApplyPositionPreset(preset, doc);
     DerivePositionSettings(doc);
-}
-
-std::string Visible(const std::string& line) {
-    std::string text;
-    for (const char c : line) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 32 && byte < 127) {
-            text += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            text += escaped;
-        }
-    }
-    return text;
 }
 
 // A new document with a position layout, its depth at 12.5 m, nothing raised yet.

@@ -116,16 +116,15 @@ TEST(Commands, CommandsOfWorkNotYetBuiltAndViewCommandsWithoutAPaneAreDisabled) 
     EXPECT_FALSE(ExecuteCommand(9999, f.context));
 }
 
-TEST(Commands, RecentFilesShowOnlyWhileTheListHoldsThem) {
+TEST(Commands, SettingsFileCommandsWaitForSettingsFilesAndPanesSwitch) {
     CommandFixture f;
-    EXPECT_FALSE(f.State(cmd::kFileMru1).enabled);
-    f.shell.recent = 1;
-    EXPECT_TRUE(f.State(cmd::kFileMru1).enabled);
-    EXPECT_FALSE(f.State(cmd::kFileMru2).enabled);
-    ASSERT_TRUE(ExecuteCommand(cmd::kFileMru1, f.context));
+    f.shell.recent = 2;
+    for (int id : {cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs, cmd::kFileMru1}) {
+        EXPECT_EQ(f.State(id).enabled, f.doc->CanKeepSettingsFiles()) << id;
+    }
     ASSERT_TRUE(ExecuteCommand(cmd::kNextPane, f.context));
     ASSERT_TRUE(ExecuteCommand(cmd::kPrevPane, f.context));
-    EXPECT_EQ(f.shell.calls, (std::vector<std::string>{"recent 0", "next", "previous"}));
+    EXPECT_EQ(f.shell.calls, (std::vector<std::string>{"next", "previous"}));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "document/PelmDoc.h"
+#include "posix/PosixSerialDevice.h"
+#include "posix/SystemClock.h"
+#include "posix/UdpDatagramSocket.h"
+#include "system/UserInterface.h"
+
+namespace pelm::bench {
+
+// Nobody at the screen: messages and beeps vanish, questions are answered no and dialogs
+// cancelled, so a timed loop never waits on a person.
+class QuietUserInterface : public UserInterface {
+  public:
+    void MessageBox(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+    void Beep(BeepKind) override {}
+    std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
+    std::optional<std::string> ChooseOpenFile(const FileChoice&) override { return {}; }
+    bool RunSerialDialog(CComms&) override { return false; }
+};
+
+// A document on the real platform services, as the logger runs it, with its hints dropped.
+struct BenchDocument {
+    // Datagram output off (port 0), for timing the handling apart from the network.
+    void TurnOffDatagrams() {
+        doc.m_nSocketPort = 0;
+        doc.CreateDgramSocket(0);
+    }
+
+    QuietUserInterface ui;
+    SystemClock clock;
+    UdpNetwork network;
+    CPelmDoc doc{DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {}}};
+};
+
+}  // namespace pelm::bench

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/LoopbackReceiver.h"
+#include "support/PseudoTerminal.h"
+
+extern char** environ;
+
+namespace pelm::test {
+namespace {
+
+// The real headless logger as a process of its own; its output goes to a file the test shows
+// when something goes wrong.
+class HeadlessProcess {
+  public:
+    explicit HeadlessProcess(const std::vector<std::string>& options)
+        : m_outputPath(::testing::TempDir() + "pelmlog-headless-" + std::to_string(::getpid()) +
+                       ".out") {
+        std::vector<std::string> args{PELMLOG_HEADLESS_BINARY};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, 1, m_outputPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+    ~HeadlessProcess() {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        std::remove(m_outputPath.c_str());
+    }
+    HeadlessProcess(const HeadlessProcess&) = delete;
+    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int signal) const { ::kill(m_pid, signal); }
+
+    // The wait status once the process ended; nothing if it still runs after a generous limit.
+    std::optional<int> Ended() {
+        const bool ended = Eventually([this] {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
+            m_status = status;
+            return true;
+        });
+        return ended ? m_status : std::nullopt;
+    }
+
+    std::string Output() const {
+        std::ifstream in(m_outputPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+  private:
+    std::string m_outputPath;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+// The datagram a native sounder line gives, with the format the listeners read.
+std::string Datagram(int index, double depth, double aux, int qa, int status) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d", index, depth, 0.0,
+                  0.0, 0.0, aux, qa, status, 0);
+    return text;
+}
+
+bool ExitedWith(const std::optional<int>& status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+// The logger box on a boat: the echo sounder connected from the command line, its lines turned
+// into datagrams on the chosen port, and a clean stop on SIGTERM.
+TEST(HeadlessProcess, EchoSounderLinesBecomeDatagramsUntilTerminated) {
+    PseudoTerminal sounder;
+    LoopbackReceiver listener;
+    ASSERT_GT(listener.Port(), 0);
+    HeadlessProcess logger({"--port", "1=" + sounder.SlavePath(), "--echo-port", "1",
+                            "--dgram-address", "127.0.0.1", "--dgram-port",
+                            std::to_string(listener.Port())});
+    ASSERT_TRUE(logger.Started());
+
+    // Lines sent before the logger opened its port are purged: repeat until one gets through.
+    const std::string first = Datagram(1, 3.45, 12.5, 100, 24);
+    std::optional<std::string> received;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!received && std::chrono::steady_clock::now() < limit) {
+        sounder.Send("1 3.45 12.5 0.0 0.0 0.0 100 24\r\n");
+        received = listener.Receive(50);
+    }
+    ASSERT_EQ(received, first) << logger.Output();
+
+    // The next different sounding arrives as it is, behind any repeats still on their way.
+    sounder.Send("7 21.06 -3.2 1.0 2.0 3.0 55 3\r\n");
+    const std::string second = Datagram(7, 21.06, -3.2, 55, 3);
+    do {
+        received = listener.Receive(20000);
+    } while (received == first);
+    EXPECT_EQ(received, second) << logger.Output();
+
+    logger.Signal(SIGTERM);
+    const std::optional<int> status = logger.Ended();
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM\n" << logger.Output();
+    EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << *status << "\n" << logger.Output();
+}
+
+// A port that cannot open is reported and the logger runs on without it.
+TEST(HeadlessProcess, AnEchoSounderPortThatCannotOpenIsReported) {
+    HeadlessProcess logger(
+        {"--port", "3=/nonexistent/pelmlog-tty", "--echo-port", "3", "--ticks", "2"});
+    ASSERT_TRUE(logger.Started());
+    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    EXPECT_NE(logger.Output().find("Failed to open COM3:"), std::string::npos) << logger.Output();
+}
+
+TEST(HeadlessProcess, PortNumbersOutsideTheRangeAreRefused) {
+    for (const char* option : {"--echo-port", "--gps-port", "--dgram-port"}) {
+        for (const char* value : {"0", "x", "65536"}) {
+            HeadlessProcess logger({option, value, "--ticks", "1"});
+            ASSERT_TRUE(logger.Started());
+            EXPECT_TRUE(ExitedWith(logger.Ended(), 2)) << option << " " << value;
+            EXPECT_NE(logger.Output().find(option), std::string::npos) << logger.Output();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -27,7 +27,7 @@ class QuietUserInterface : public UserInterface {
 struct BenchDocument {
     // Datagram output off (port 0), for timing the handling apart from the network.
     void TurnOffDatagrams() {
-        doc.m_nSocketPort = 0;
+        doc.m_dgram.m_nSocketPort = 0;
         doc.CreateDgramSocket(0);
     }
 

@@ -133,12 +133,12 @@ void BM_OnDepthString(benchmark::State& state) {
                                                &DesoLines(), &AsciiLines()};
     bench::BenchDocument fixture;
     CPelmDoc& doc = fixture.doc;
-    doc.m_strDgramAddress = "127.0.0.1";
+    doc.m_dgram.m_strDgramAddress = "127.0.0.1";
     Listener listener;
     doc.CreateDgramSocket(listener.Port());
-    doc.m_sounderFormat = format;
-    doc.m_soundVelocity = 1480;
-    doc.m_latencyAdjust = true;
+    doc.m_sounder.m_sounderFormat = format;
+    doc.m_sounder.m_soundVelocity = 1480;
+    doc.m_sounder.m_latencyAdjust = true;
 
     long received = 0;
     std::size_t i = 0;
@@ -159,7 +159,7 @@ void BM_OnDepthStringOutputOff(benchmark::State& state) {
     bench::BenchDocument fixture;
     fixture.TurnOffDatagrams();
     CPelmDoc& doc = fixture.doc;
-    doc.m_latencyAdjust = true;
+    doc.m_sounder.m_latencyAdjust = true;
     std::size_t i = 0;
     for (auto _ : state) {
         doc.OnDepthString(NativeLines()[i]);

@@ -97,8 +97,8 @@ void BM_ParsePositionGga(benchmark::State& state) {
     fixture.TurnOffDatagrams();
     CPelmDoc& doc = fixture.doc;
     doc.OnNewDocument();
-    ApplyPositionPreset(1, doc);
-    DerivePositionSettings(doc);
+    ApplyPositionPreset(1, doc.m_parser);
+    doc.m_parser.Derive();
     doc.m_depth = 12.5;
 
     const auto& lines = GgaSentences();

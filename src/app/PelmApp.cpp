@@ -23,7 +23,7 @@ CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
     m_doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakePosixSerialDevice,
                                                    [this](int hint) { m_hints.Post(hint); },
                                                    MakePosixLogFile});
-    if (!options.dgramAddress.empty()) m_doc->m_strDgramAddress = options.dgramAddress;
+    if (!options.dgramAddress.empty()) m_doc->m_dgram.m_strDgramAddress = options.dgramAddress;
     m_frame = std::make_unique<CMainFrame>(*m_doc, ui);
     m_doc->OnNewDocument();
 }

@@ -126,9 +126,9 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     HintQueue hints([](int) {}, nullptr);
     CPelmDoc doc({ui, clock, network, MakePosixSerialDevice,
                   [&hints](int hint) { hints.Post(hint); }, MakePosixLogFile});
-    if (!address.empty()) doc.m_strDgramAddress = address;
+    if (!address.empty()) doc.m_dgram.m_strDgramAddress = address;
     doc.OnNewDocument();
-    if (dgramPort > 0) doc.m_nSocketPort = dgramPort;
+    if (dgramPort > 0) doc.m_dgram.m_nSocketPort = dgramPort;
     // The ports connect as from a loaded settings file: default settings, readers started.
     doc.m_sounderPort.m_port = echoPort;
     doc.m_gpsPort.m_port = gpsPort;

@@ -20,7 +20,7 @@ constexpr const char* kPositionTimedOut = "Position T/Out";
 // The time-out counts frame ticks, which run at 25 ms during a replay.
 int GpsIdleWakeMs(const CPelmDoc& doc) {
     if (doc.m_debug) return kFrameTickMs;
-    if (doc.m_multiPart) return kLongestGpsSleepMs;
+    if (doc.m_parser.m_multiPart) return kLongestGpsSleepMs;
     if (doc.m_positionTimeout >= 0) {
         const long untilTimeOut = (doc.m_positionTimeout + 1L) * kReplayTickMs;
         return untilTimeOut < kLongestGpsSleepMs ? static_cast<int>(untilTimeOut)
@@ -91,10 +91,10 @@ int GpsReaderThread(CPelmDoc* doc) {
         auto lock = doc->Lock();
         int result = 0;
         if (!line.empty()) {
-            if (doc->m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
+            if (doc->m_parser.m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
             result = doc->ParsePosition(line);
         }
-        if (!doc->m_multiPart && doc->m_positionTimeout < 0)
+        if (!doc->m_parser.m_multiPart && doc->m_positionTimeout < 0)
             doc->m_positionText = kPositionTimedOut;
         if (doc->m_debug) doc->ShowParseResult(result, line);
         doc->m_gpsHandlerIdle = true;

@@ -15,7 +15,7 @@ void CPelmDoc::CreateDgramSocket(int port) {
         if (!m_pDgramSocket || !m_pDgramSocket->EnableBroadcast()) ++m_nSocketErrors;
         // One failure keeps datagram output off for the rest of the run.
         failed = m_nSocketErrors > 0;
-        m_nSocketPort = failed ? 0 : port;
+        m_dgram.m_nSocketPort = failed ? 0 : port;
     }
     // The message waits for the surveyor; the reader must not wait for the socket meanwhile.
     if (failed) m_ui.MessageBox("Datagram socket failed");
@@ -23,8 +23,8 @@ void CPelmDoc::CreateDgramSocket(int port) {
 
 bool CPelmDoc::TrySendDatagram(const std::string& text) {
     std::lock_guard socketLock(m_socketLock);
-    if (m_nSocketPort == 0 || m_nSocketErrors != 0 || !m_pDgramSocket) return true;
-    return m_pDgramSocket->SendTo(text, m_strDgramAddress, m_nSocketPort);
+    if (m_dgram.m_nSocketPort == 0 || m_nSocketErrors != 0 || !m_pDgramSocket) return true;
+    return m_pDgramSocket->SendTo(text, m_dgram.m_strDgramAddress, m_dgram.m_nSocketPort);
 }
 
 void CPelmDoc::SendDatagram(const std::string& text) {

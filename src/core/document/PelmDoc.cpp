@@ -16,12 +16,7 @@ CPelmDoc::CPelmDoc(const DocServices& services)
       m_network(services.network),
       m_updateAllViews(services.updateAllViews),
       m_makeLogFile(services.makeLogFile) {
-    m_nSocketPort = 1600;
-    CreateDgramSocket(1600);
-    m_soundVelocity = 1500;
-    m_qaThreshold = 80;
-    m_sounderFormat = 0;
-    m_latencyAdjust = false;
+    CreateDgramSocket(kDefaultDatagramPort);
 }
 
 CPelmDoc::~CPelmDoc() {
@@ -55,20 +50,7 @@ bool CPelmDoc::OnNewDocument() {
     m_strLogFile.clear();
     m_bLogging = false;
 
-    m_formatDescription = "Any GGA";
-    m_startId = "GGA";
-    m_endId.clear();
-    m_xField = 3;
-    m_yField = 2;
-    m_zField = 8;
-    m_geographic = true;
-    m_useElevation = false;
-    m_minValues = 3;
-    m_minLength = 6;
-    m_idFlags = 1;
-    m_minQa = 0;
-    m_positionFormat = "Lo %.6f La %.6f El %.1f (%d)";
-    m_multiPart = false;
+    m_parser = PositionSettings::NewDocument();
     m_partBuffer.clear();
 
     m_points.ClearAll();
@@ -85,8 +67,6 @@ bool CPelmDoc::OnNewDocument() {
     m_gpsPort.Close();
 
     m_wEventNo = 0;
-    m_limits = {-180, -90, 180, 90};
-    m_qaField = 4;
 
     UpdateAllViews(kHintRedrawAll);
     return true;

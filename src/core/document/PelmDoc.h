@@ -9,22 +9,17 @@
 #include "comms/Comms.h"
 #include "display/DepthColours.h"
 #include "display/XyzArray.h"
+#include "document/DatagramSettings.h"
 #include "document/DatagramSocket.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "parse/PositionSettings.h"
+#include "parse/SounderSettings.h"
 
 namespace pelm {
 
 class Clock;
 class UserInterface;
-
-// GPS limits in whole degrees.
-struct RECT {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 // What the document needs from the machine it runs on. All references outlive the document.
 struct DocServices {
@@ -128,29 +123,13 @@ class CPelmDoc {
     std::string m_depthText;
     std::string m_positionText;
 
-    // Echo sounder settings.
-    int m_sounderFormat = 0;
-    int m_soundVelocity = 1500;
-    bool m_latencyAdjust = false;
-    int m_qaThreshold = 80;
+    // Settings: each taken whole, under the lock, from a dialog, a settings file or the
+    // command line.
+    SounderSettings m_sounder;
+    PositionSettings m_parser;
+    DatagramSettings m_dgram;
 
-    // Position parser settings.
-    std::string m_formatDescription;
-    std::string m_startId;
-    std::string m_endId;
-    int m_xField = 3;
-    int m_yField = 2;
-    int m_zField = 8;
-    bool m_geographic = true;
-    bool m_useElevation = false;
-    int m_minValues = 3;
-    int m_minLength = 6;
-    int m_idFlags = 1;
-    int m_minQa = 0;
-    int m_qaField = 4;
-    RECT m_limits;
-    std::string m_positionFormat;
-    bool m_multiPart = false;
+    // A multi-part position sentence as far as it has come.
     std::string m_partBuffer;
 
     // Log, record, events and datagrams.
@@ -162,10 +141,7 @@ class CPelmDoc {
     std::unique_ptr<CPelmData> m_pRecord;
     std::uint16_t m_wEventNo = 0;
     std::unique_ptr<DatagramSocket> m_pDgramSocket;
-    int m_nSocketPort = 1600;
     int m_nSocketErrors = 0;
-    // Where datagrams go; the broadcast address unless the set-up aims them at one host.
-    std::string m_strDgramAddress = "255.255.255.255";
 
     // Display.
     CxyzArray m_points;

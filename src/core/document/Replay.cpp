@@ -24,8 +24,8 @@ void CPelmDoc::ReplayStep() {
             // a coordinate beyond any whole number (or not a number) is simply outside.
             const double x = std::trunc(r.dX);
             const double y = std::trunc(r.dY);
-            if (x >= m_limits.left && x < m_limits.right && y >= m_limits.top &&
-                y < m_limits.bottom) {
+            if (x >= m_parser.m_limits.left && x < m_parser.m_limits.right &&
+                y >= m_parser.m_limits.top && y < m_parser.m_limits.bottom) {
                 m_points.AddTrackPoint(*m_pRecord, r.bType == REC_LATLONG);
             }
             UpdateAllViews(kHintPoints);

@@ -16,7 +16,7 @@ namespace {
 // Reads the line in the selected sounder format into the document's depth fields. Values a
 // native scan converted before it gave up stay in their fields.
 bool ReadSounderLine(CPelmDoc& doc, const std::string& line) {
-    switch (doc.m_sounderFormat) {
+    switch (doc.m_sounder.m_sounderFormat) {
         case 0: {
             const NativeReading r = ParseNative(line);
             if (r.converted >= 1) doc.m_sounderIndex = r.sounderIndex;
@@ -97,7 +97,7 @@ void CPelmDoc::OnDepthString(const std::string& line) {
 
             // A position sentence passed through by the sounder; an empty start ID is found at
             // position 0, so without one no sounder line is taken for a position.
-            const std::size_t startAt = line.find(m_startId);
+            const std::size_t startAt = line.find(m_parser.m_startId);
             if (startAt != std::string::npos && startAt > 0) {
                 const int code = ParsePosition(line);
                 if (m_positionTimeout < 0) m_positionText = "Position T/Out";
@@ -110,16 +110,17 @@ void CPelmDoc::OnDepthString(const std::string& line) {
             // rescaling ("nan", "inf", beyond the double range) is refused like any bad line:
             // it has no place in the echogram, the record or the datagram.
             const bool read = ReadSounderLine(*this, line);
-            if (read) m_depth = m_depth * m_soundVelocity / 1500.0;
+            if (read) m_depth = m_depth * m_sounder.m_soundVelocity / 1500.0;
             if (!read || !std::isfinite(m_depth)) {
                 m_heave = 0.0;
                 m_depth = 0.0;
                 return;
             }
 
-            const int stamp = m_latencyAdjust ? LatencyStamp(m_sounderPort.m_lastLineTick.load(),
-                                                             line.size(), m_depth, m_soundVelocity)
-                                              : 0;
+            const int stamp = m_sounder.m_latencyAdjust
+                                  ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(),
+                                                 m_depth, m_sounder.m_soundVelocity)
+                                  : 0;
             // The datagram goes out first, so listeners follow the sounding without waiting for
             // the record and the log.
             sendRefused = !TrySendDatagram(SoundingDatagramText(*this, stamp));

@@ -106,56 +106,59 @@ std::string PositionText(const std::string& format, const LOGRECORD& r, int qa) 
 
 int CPelmDoc::ParsePosition(const std::string& line) {
     auto lock = Lock();
-    if (static_cast<long long>(line.size()) <= m_minLength) return kStringTooShort;
-    if ((m_idFlags & kStartIdRequired) != 0 && line.find(m_startId) == std::string::npos) {
+    if (static_cast<long long>(line.size()) <= m_parser.m_minLength) return kStringTooShort;
+    if ((m_parser.m_idFlags & kStartIdRequired) != 0 &&
+        line.find(m_parser.m_startId) == std::string::npos) {
         return kStartNotFound;
     }
     // Whatever queued up behind this sentence is older than it; dropping it keeps the plotted
     // position current however slowly the fixes are handled.
     m_gpsPort.Purge();
-    if ((m_idFlags & kEndIdRequired) != 0 && line.find(m_endId) == std::string::npos) {
+    if ((m_parser.m_idFlags & kEndIdRequired) != 0 &&
+        line.find(m_parser.m_endId) == std::string::npos) {
         return kEndNotFound;
     }
 
     double signX = 1.0;
     double signY = 1.0;
-    if (m_geographic) {
+    if (m_parser.m_geographic) {
         if (FoundAfterStart(line, ",W,")) signX = -1.0;
         if (FoundAfterStart(line, ",S,")) signY = -1.0;
     }
 
     const PositionNumbers numbers = ExtractPositionNumbers(line);
-    if (numbers.count == 0 || numbers.count < m_minValues) return kNotEnoughValues;
+    if (numbers.count == 0 || numbers.count < m_parser.m_minValues) return kNotEnoughValues;
 
     int qa = 0;
-    if (m_qaField != 0) {
-        qa = TruncToInt(numbers.Slot(m_qaField));
-        if (qa < m_minQa) return kQaValueFail;
+    if (m_parser.m_qaField != 0) {
+        qa = TruncToInt(numbers.Slot(m_parser.m_qaField));
+        if (qa < m_parser.m_minQa) return kQaValueFail;
     }
 
     double z = 0.0;
-    if (m_useElevation) {
-        z = numbers.Slot(m_zField);
-        if (m_startId.find("GGA") != std::string::npos) z += numbers.Slot(kGgaAltitudeSlot);
+    if (m_parser.m_useElevation) {
+        z = numbers.Slot(m_parser.m_zField);
+        if (m_parser.m_startId.find("GGA") != std::string::npos)
+            z += numbers.Slot(kGgaAltitudeSlot);
     }
 
-    double x = numbers.Slot(m_xField);
-    double y = numbers.Slot(m_yField);
-    if (m_geographic) {
+    double x = numbers.Slot(m_parser.m_xField);
+    double y = numbers.Slot(m_parser.m_yField);
+    if (m_parser.m_geographic) {
         x = NmeaToDegrees(x);
         y = NmeaToDegrees(y);
         // Before the hemisphere signs: the limits bound how far from the equator and the
         // meridian a fix may lie.
-        if (!InsideLimits(x, y, m_limits)) return kGpsLimitError;
+        if (!InsideLimits(x, y, m_parser.m_limits)) return kGpsLimitError;
     }
 
-    m_pRecord->SetPosition(signX * x, signY * y, z, m_geographic, m_clock.UtcNow());
+    m_pRecord->SetPosition(signX * x, signY * y, z, m_parser.m_geographic, m_clock.UtcNow());
     m_pRecord->SetPositionDepth(m_depth);
     if (!m_debug) {
-        m_positionText = PositionText(m_positionFormat, m_pRecord->Record(), qa);
+        m_positionText = PositionText(m_parser.m_positionFormat, m_pRecord->Record(), qa);
         m_ui.Beep(BeepKind::Exclamation);
     }
-    m_points.AddTrackPoint(*m_pRecord, m_geographic);
+    m_points.AddTrackPoint(*m_pRecord, m_parser.m_geographic);
     if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
     m_positionTimeout = kPositionTimeoutTicks;
     UpdateAllViews(kHintPosition);

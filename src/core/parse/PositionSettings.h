@@ -1,10 +1,50 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace pelm {
 
-class CPelmDoc;
+// GPS limits in whole degrees.
+struct RECT {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const RECT&) const = default;
+};
+
+// How the position parser reads a sentence: the layout the surveyor sets and what the parser
+// derives from it. The settings file, the parser dialog and the headless logger exchange it
+// whole, so the parser never runs on half a layout.
+struct PositionSettings {
+    std::string m_formatDescription;
+    std::string m_startId;
+    std::string m_endId;
+    int m_xField = 3;
+    int m_yField = 2;
+    int m_zField = 8;
+    bool m_geographic = true;
+    bool m_useElevation = false;
+    int m_minValues = 3;
+    int m_minLength = 6;
+    // Kept in the settings file and written back as read.
+    int m_nReserved = 0;
+    int m_minQa = 0;
+    int m_idFlags = 1;
+    int m_qaField = 4;
+    RECT m_limits;
+    std::string m_positionFormat;
+    bool m_multiPart = false;
+
+    // The layout of a new document: any GGA sentence, the whole globe.
+    static PositionSettings NewDocument();
+    // Recomputes what the parser derives from the layout: which IDs are required, the shortest
+    // sentence worth reading, how many numbers it must hold and the position text's format. Run
+    // when the parser dialog is closed with OK.
+    void Derive();
+    bool operator==(const PositionSettings&) const = default;
+};
 
 // One entry of the parser dialog's "Common Formats" list: a complete sentence layout.
 struct PositionPreset {
@@ -36,39 +76,13 @@ constexpr std::array<PositionPreset, 7> kPositionPresets = {{
     {"(ATS)", "Trimble ATS", "", "", 4, 2, 6, false, true, 0, kKeepQaField, true},
 }};
 
-constexpr int kGeographicLimitLeft = -180;
-constexpr int kGeographicLimitTop = -90;
-constexpr int kGeographicLimitRight = 180;
-constexpr int kGeographicLimitBottom = 90;
+constexpr RECT kGeographicLimits = {-180, -90, 180, 90};
 
 constexpr const char* kGeographicPositionFormat = "Lo %.6f La %.6f El %.1f (%d)";
 constexpr const char* kGridPositionFormat = "Ea %.2f No %.2f El %.1f (%d)";
 
-// Puts the layout of list entry `index` into any holder of the parser settings (the document
-// or the parser dialog's copy of them); an index outside the list counts as "User". Every
-// layout opens the limits to the whole globe.
-template <typename Settings>
-void ApplyPositionPreset(int index, Settings& s) {
-    const bool listed = index >= 0 && index < static_cast<int>(kPositionPresets.size());
-    const PositionPreset& p = kPositionPresets[listed ? static_cast<unsigned>(index) : 0U];
-    s.m_formatDescription = p.formatDescription;
-    s.m_startId = p.startId;
-    s.m_endId = p.endId;
-    s.m_xField = p.xField;
-    s.m_yField = p.yField;
-    s.m_zField = p.zField;
-    s.m_geographic = p.geographic;
-    s.m_useElevation = p.useElevation;
-    s.m_minQa = p.minQa;
-    if (p.qaField != kKeepQaField) s.m_qaField = p.qaField;
-    s.m_multiPart = p.multiPart;
-    s.m_limits = {kGeographicLimitLeft, kGeographicLimitTop, kGeographicLimitRight,
-                  kGeographicLimitBottom};
-}
-
-// Recomputes what the parser derives from the layout: which IDs are required, the shortest
-// sentence worth reading, how many numbers it must hold and the position text's format. Run
-// when the parser dialog is closed with OK; takes the document lock.
-void DerivePositionSettings(CPelmDoc& doc);
+// Puts the layout of list entry `index` into the settings; an index outside the list counts as
+// "User". Every layout opens the limits to the whole globe.
+void ApplyPositionPreset(int index, PositionSettings& s);
 
 }  // namespace pelm

@@ -30,7 +30,7 @@ std::string CPelmDoc::MakeTestDepthLine() {
 void CPelmDoc::OnTestData() {
     auto lock = Lock();
     m_points.ClearAll();
-    if (m_multiPart) {
+    if (m_parser.m_multiPart) {
         for (const char* line : kSquareLines) ParsePosition(line);
     } else {
         // A spiral of fixes close to 0 N 0 W, each carrying the depth i.

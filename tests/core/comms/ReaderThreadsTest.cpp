@@ -83,7 +83,7 @@ class Readers : public ::testing::Test {
 
 TEST_F(Readers, EchoSounderLinesReachTheDepthHandler) {
     f.clock.tick = 4242;
-    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });  // plain numbers
+    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });  // plain numbers
     f.doc->OnEchoConnect();
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
@@ -144,14 +144,14 @@ TEST_F(Readers, AReconnectedPortGetsItsNextReaderOnlyAfterTheOldOneLeft) {
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
 
     // The new reader reads the reopened port.
-    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
     echo.Send("7.5\r\n\r\n");
     EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 7.5) < 1e-9; }));
 }
 
 TEST_F(Readers, GpsReaderGathersMultiPartSentencesAcrossLines) {
     Locked([](CPelmDoc& d) {
-        d.m_multiPart = true;
+        d.m_parser.m_multiPart = true;
         d.m_positionTimeout = -1;
         d.m_positionText = "kept";
     });
@@ -171,8 +171,8 @@ TEST_F(Readers, GpsReaderGathersMultiPartSentencesAcrossLines) {
     // The last part completes a sentence long enough to reach the start ID test.
     Locked([](CPelmDoc& d) {
         d.m_debug = true;
-        d.m_startId = "XYZ";
-        d.m_idFlags = 1;
+        d.m_parser.m_startId = "XYZ";
+        d.m_parser.m_idFlags = 1;
     });
     gps.Send("19=last part\r\n");
     EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText == "Start not found"; }));
@@ -196,7 +196,7 @@ TEST_F(Readers, SilentGpsShowsThePositionTimeOut) {
 }
 
 TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
-    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
     f.doc->OnEchoConnect();
     f.doc->OnGpsConnect();
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
@@ -221,8 +221,8 @@ TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
 // readers handle the very first lines, since the idle flags are already set.
 TEST_F(Readers, ReopenedPortsHandleTheirFirstLines) {
     Locked([](CPelmDoc& d) {
-        d.m_sounderFormat = 4;
-        d.m_multiPart = true;
+        d.m_sounder.m_sounderFormat = 4;
+        d.m_parser.m_multiPart = true;
     });
     f.doc->m_sounderPort.m_port = 1;
     f.doc->m_gpsPort.m_port = 2;
@@ -270,7 +270,7 @@ TEST_F(Readers, ReopeningAConnectedPortReplacesItsReader) {
     f.doc->OnEchoConnect();
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
     Locked([](CPelmDoc& d) {
-        d.m_sounderFormat = 4;
+        d.m_sounder.m_sounderFormat = 4;
         d.m_textMode = 2;
     });
     echo.Send("1.00\r\n");
@@ -307,7 +307,7 @@ TEST_F(Readers, EchoSounderConnectsAndDisconnectsFiftyTimesWhileLinesFlow) {
         }
     });
 
-    Locked([](CPelmDoc& d) { d.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
     int readersStillThere = 0;
     f.ui.serialDialog = [&](CComms& port) {
         // The previous reader's last act is its resets: text mode 1 again.

@@ -79,9 +79,9 @@ TEST(Broadcast, ASoundingReachesAListenerThroughTheBroadcastAddress) {
     FakeClock clock;
     UdpNetwork network;
     CPelmDoc doc({ui, clock, network, MakePosixSerialDevice, nullptr, nullptr});
-    ASSERT_EQ(doc.m_strDgramAddress, "255.255.255.255");  // nothing aims it elsewhere
+    ASSERT_EQ(doc.m_dgram.m_strDgramAddress, "255.255.255.255");  // nothing aims it elsewhere
     doc.CreateDgramSocket(listener.Port());
-    ASSERT_EQ(doc.m_nSocketPort, listener.Port());
+    ASSERT_EQ(doc.m_dgram.m_nSocketPort, listener.Port());
 
     doc.OnDepthString("2 14.07 0.5 0.0 0.0 0.0 90 17");
     char expected[128];

@@ -51,14 +51,14 @@ TEST(Datagram, EachGoodDepthSendsTheNineValuesAsOneLineOfText) {
     DocFixture f;
     CPelmDoc& d = *f.doc;
     d.CreateDgramSocket(listener.Port());
-    ASSERT_EQ(d.m_nSocketPort, listener.Port());
-    d.m_sounderFormat = kAscii;
+    ASSERT_EQ(d.m_dgram.m_nSocketPort, listener.Port());
+    d.m_sounder.m_sounderFormat = kAscii;
 
     d.OnDepthString("5.5");
     EXPECT_EQ(listener.Receive(), std::optional<std::string>("0  5.50   0   0  0.00  0.0 100 0 0"));
 
     // Every field at a width it overflows or pads, and the rounding of each conversion.
-    d.m_sounderFormat = 0;
+    d.m_sounder.m_sounderFormat = 0;
     d.m_pitch = -12.5;
     d.m_roll = 179.6;
     d.m_heave = -1.005;
@@ -85,18 +85,18 @@ TEST(Datagram, SocketFailureTurnsOutputOffForTheRestOfTheRun) {
     CPelmDoc& d = *f.doc;
     // The document is still made, with output off.
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Datagram socket failed"});
-    EXPECT_EQ(d.m_nSocketPort, 0);
+    EXPECT_EQ(d.m_dgram.m_nSocketPort, 0);
     EXPECT_GT(d.m_nSocketErrors, 0);
 
     // A good port again: the failure is remembered, the message comes again, output stays off.
     d.CreateDgramSocket(listener.Port());
     EXPECT_EQ(f.ui.messages,
               (std::vector<std::string>{"Datagram socket failed", "Datagram socket failed"}));
-    EXPECT_EQ(d.m_nSocketPort, 0);
+    EXPECT_EQ(d.m_dgram.m_nSocketPort, 0);
 
     // Not even a port number from a loaded settings file brings it back.
-    d.m_nSocketPort = listener.Port();
-    d.m_sounderFormat = kAscii;
+    d.m_dgram.m_nSocketPort = listener.Port();
+    d.m_sounder.m_sounderFormat = kAscii;
     d.OnDepthString("12.34");
     EXPECT_EQ(d.m_depthText, "Depth 12.34 QA 100");
     EXPECT_TRUE(listener.NothingBeforeMarker());
@@ -107,10 +107,10 @@ TEST(Datagram, PortZeroDeletesTheSocketWithoutAWord) {
     LoopbackReceiver listener;
     DocFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounderFormat = kAscii;
+    d.m_sounder.m_sounderFormat = kAscii;
     d.CreateDgramSocket(listener.Port());
 
-    d.m_nSocketPort = 0;
+    d.m_dgram.m_nSocketPort = 0;
     d.CreateDgramSocket(0);
     EXPECT_EQ(d.m_pDgramSocket, nullptr);
     d.OnDepthString("12.34");
@@ -127,8 +127,8 @@ TEST(Datagram, PortZeroDeletesTheSocketWithoutAWord) {
 TEST(Datagram, ARefusedSendBeepsAndTheSoundingGoesOn) {
     DocFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounderFormat = kAscii;
-    d.m_strDgramAddress = "not.an.address";
+    d.m_sounder.m_sounderFormat = kAscii;
+    d.m_dgram.m_strDgramAddress = "not.an.address";
 
     d.OnDepthString("12.34");
     d.OnDepthString("12.35");
@@ -152,7 +152,7 @@ TEST(Datagram, ReplacingTheSocketWaitsForASendUnderWay) {
     for (int i = 0; i < 300; ++i) d.CreateDgramSocket(listener.Port());
     stop = true;
     reader.join();
-    EXPECT_EQ(d.m_nSocketPort, listener.Port());
+    EXPECT_EQ(d.m_dgram.m_nSocketPort, listener.Port());
     EXPECT_TRUE(f.ui.messages.empty());
 }
 

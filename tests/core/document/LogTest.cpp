@@ -60,7 +60,7 @@ class LogDoc : public ::testing::Test, public DocFixture {
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc->OnNewDocument();
-        doc->m_sounderFormat = kAsciiSounder;
+        doc->m_sounder.m_sounderFormat = kAsciiSounder;
         hints.clear();
     }
     void TearDown() override {
@@ -196,7 +196,7 @@ class ReplayDoc : public LogDoc {
 };
 
 TEST_F(ReplayDoc, FixesMeetTheLimitsOnTruncatedCoordinates) {
-    doc->m_limits = {-10, -20, 10, 20};
+    doc->m_parser.m_limits = {-10, -20, 10, 20};
     StartReplay({
         RecordBytes(0x20, 10.0, 0.0, 0),     // X on the maximum edge: out
         RecordBytes(0x20, 9.99, 19.5, 0),    // truncates to 9, 19: in

@@ -95,8 +95,8 @@ TEST(DepthString, EachFormatReadsItsSentences) {
                      std::to_string(c.soundVelocity) + " m/s: \"" + c.line + "\"");
         SounderFixture f;
         CPelmDoc& d = *f.doc;
-        d.m_sounderFormat = c.format;
-        d.m_soundVelocity = c.soundVelocity;
+        d.m_sounder.m_sounderFormat = c.format;
+        d.m_sounder.m_soundVelocity = c.soundVelocity;
 
         d.OnDepthString(c.line);
 
@@ -137,7 +137,7 @@ TEST(DepthString, PositionSentencesOnTheSounderPortGoToThePositionParser) {
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_startId = "GGA";
+    d.m_parser.m_startId = "GGA";
     d.m_depth = 3.0;
     d.m_qa = 55;
 
@@ -151,7 +151,7 @@ TEST(DepthString, PositionSentencesOnTheSounderPortGoToThePositionParser) {
     EXPECT_TRUE(d.m_depthHandlerIdle);
 
     // A start ID at the very start is no pass-through: the line is read as a depth sentence.
-    d.m_startId = "$GP";
+    d.m_parser.m_startId = "$GP";
     d.OnDepthString(gga);
     EXPECT_EQ(d.m_depth, 0.0);
     EXPECT_EQ(d.m_qa, 100);
@@ -162,7 +162,7 @@ TEST(DepthString, PassedThroughPositionsReportTimeOutAndDebugResult) {
     const std::string shortFix = "xGGA1";
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_startId = "GGA";
+    d.m_parser.m_startId = "GGA";
     d.m_positionText = "kept";
 
     d.m_positionTimeout = 0;
@@ -195,8 +195,8 @@ TEST(DepthString, AnEmptyLineChangesNothing) {
 TEST(DepthString, LatencyStampDatesTheSoundingOnTheTickCount) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounderFormat = kAscii;
-    d.m_latencyAdjust = true;
+    d.m_sounder.m_sounderFormat = kAscii;
+    d.m_sounder.m_latencyAdjust = true;
     // 40 characters: 41 ms on the line; 15 m at 1500 m/s: 10 ms in the water.
     const std::string line = "15.0" + std::string(36, ' ');
     ASSERT_EQ(line.size(), 40U);
@@ -213,7 +213,7 @@ TEST(DepthString, LatencyStampDatesTheSoundingOnTheTickCount) {
               std::optional<std::string>("7 15.00   0   0  0.25  1.5 100 42 -46"));
 
     // The stamp uses the rescaled depth and the chosen velocity: 16 m at 1600 m/s is 10 ms.
-    d.m_soundVelocity = 1600;
+    d.m_sounder.m_soundVelocity = 1600;
     d.m_sounderPort.m_lastLineTick = 100000;
     d.OnDepthString(line);
     EXPECT_EQ(f.listener.Receive(),
@@ -263,7 +263,7 @@ TEST(DepthString, TextModesAndDebugMode) {
 TEST(DepthString, DepthsBeyondTheRecordRangeStillGoOutWhole) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounderFormat = kAscii;
+    d.m_sounder.m_sounderFormat = kAscii;
     d.OnDepthString("1000");
     EXPECT_EQ(f.listener.Receive(),
               std::optional<std::string>("7 1000.00   0   0  0.25  1.5 100 42 0"));

@@ -24,8 +24,8 @@ constexpr int kAts = 6;
 
 // The layout a surveyor sets in the parser dialog: a preset, then OK.
 void UsePreset(CPelmDoc& doc, int preset) {
-    ApplyPositionPreset(preset, doc);
-    DerivePositionSettings(doc);
+    ApplyPositionPreset(preset, doc.m_parser);
+    doc.m_parser.Derive();
 }
 
 // A new document with a position layout, its depth at 12.5 m, nothing raised yet.
@@ -39,7 +39,7 @@ struct ParserFixture : DocFixture {
     // Each line as the GPS reader hands it on: parts joined when the layout is multi-part.
     int Parse(const std::string& received) {
         const std::string line =
-            doc->m_multiPart ? JoinPositionParts(doc->m_partBuffer, received) : received;
+            doc->m_parser.m_multiPart ? JoinPositionParts(doc->m_partBuffer, received) : received;
         return doc->ParsePosition(line);
     }
 };
@@ -67,7 +67,7 @@ const SentenceCase kSentences[] = {
     {"west and south are negative; limits bound the unsigned values",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_limits = {0, 40, 20, 50};
+         d.m_parser.m_limits = {0, 40, 20, 50};
      },
      {"$GPGGA,123519,4807.038,S,01131.000,W,4,08,0.9,545.4,M,46.9,M,,*47"},
      0,
@@ -82,14 +82,14 @@ const SentenceCase kSentences[] = {
     {"longitude 11.5 against right edge 11",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_limits = {0, -90, 11, 90};
+         d.m_parser.m_limits = {0, -90, 11, 90};
      },
      {"$GPGGA,123519,4807.038,N,01130.000,E,4,08,0.9,545.4,M,46.9,M,,*47"},
      6},
     {"longitude 10.99 inside right edge 11",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_limits = {0, -90, 11, 90};
+         d.m_parser.m_limits = {0, -90, 11, 90};
      },
      {"$GPGGA,123519,4807.038,N,01059.400,E,4,08,0.9,545.4,M,46.9,M,,*47"},
      0,
@@ -100,7 +100,7 @@ const SentenceCase kSentences[] = {
     {"latitude on the bottom edge",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_limits = {0, 40, 20, 48};
+         d.m_parser.m_limits = {0, 40, 20, 48};
      },
      {kGgaLine},
      6},
@@ -118,8 +118,8 @@ const SentenceCase kSentences[] = {
     {"end ID required and missing",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_endId = "*47";
-         DerivePositionSettings(d);
+         d.m_parser.m_endId = "*47";
+         d.m_parser.Derive();
      },
      {"$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*48"},
      3},
@@ -145,15 +145,15 @@ const SentenceCase kSentences[] = {
     {"a QA position beyond the numbers reads 0",
      [](CPelmDoc& d) {
          UsePreset(d, kXyz);
-         d.m_qaField = 9;
-         d.m_minQa = 1;
+         d.m_parser.m_qaField = 9;
+         d.m_parser.m_minQa = 1;
      },
      {"1 2 3"},
      5},
     {"an X position beyond the twelve slots reads 0",
      [](CPelmDoc& d) {
          UsePreset(d, kXyz);
-         d.m_xField = 13;
+         d.m_parser.m_xField = 13;
      },
      {"7 8 9"},
      0,
@@ -202,7 +202,7 @@ TEST(PositionParser, SentenceTable) {
         EXPECT_NEAR(r.dX, c.x, 1e-6);
         EXPECT_NEAR(r.dY, c.y, 1e-6);
         EXPECT_NEAR(r.fZ, c.z, 1e-4);
-        EXPECT_EQ(r.bType, d.m_geographic ? REC_LATLONG : REC_POSITION);
+        EXPECT_EQ(r.bType, d.m_parser.m_geographic ? REC_LATLONG : REC_POSITION);
         EXPECT_EQ(r.nValue, 1250);  // the depth current at the fix, in centimetres
         EXPECT_EQ(r.bQA, 0);
         EXPECT_EQ(d.m_positionText, c.text);
@@ -226,25 +226,25 @@ void (*const kLayouts[])(CPelmDoc&) = {
     [](CPelmDoc& d) { UsePreset(d, kPjk); },
     [](CPelmDoc& d) { UsePreset(d, kAts); },
     [](CPelmDoc& d) {
-        d.m_xField = -4;
-        d.m_yField = 40;
-        d.m_zField = 1 << 30;
-        d.m_qaField = -1;
-        d.m_useElevation = true;
-        d.m_minValues = -3;
-        d.m_minLength = -10;
-        d.m_minQa = -(1 << 30);
-        d.m_limits = {170, 80, -170, -80};
-        d.m_positionFormat = "%s %n %d %f";
+        d.m_parser.m_xField = -4;
+        d.m_parser.m_yField = 40;
+        d.m_parser.m_zField = 1 << 30;
+        d.m_parser.m_qaField = -1;
+        d.m_parser.m_useElevation = true;
+        d.m_parser.m_minValues = -3;
+        d.m_parser.m_minLength = -10;
+        d.m_parser.m_minQa = -(1 << 30);
+        d.m_parser.m_limits = {170, 80, -170, -80};
+        d.m_parser.m_positionFormat = "%s %n %d %f";
     },
     [](CPelmDoc& d) {
-        d.m_geographic = false;
-        d.m_idFlags = 3;
-        d.m_startId = "";
-        d.m_endId = "";
-        d.m_minValues = 0;
-        d.m_qaField = 0;
-        d.m_positionFormat = "%.99999f";
+        d.m_parser.m_geographic = false;
+        d.m_parser.m_idFlags = 3;
+        d.m_parser.m_startId = "";
+        d.m_parser.m_endId = "";
+        d.m_parser.m_minValues = 0;
+        d.m_parser.m_qaField = 0;
+        d.m_parser.m_positionFormat = "%.99999f";
     },
 };
 
@@ -326,21 +326,21 @@ TEST(PositionParser, PresetsAndDerivedSettings) {
     for (const auto& c : cases) {
         ParserFixture f;
         CPelmDoc& d = *f.doc;
-        d.m_qaField = 7;
-        d.m_limits = {1, 2, 3, 4};
-        d.m_multiPart = !c.multiPart;
+        d.m_parser.m_qaField = 7;
+        d.m_parser.m_limits = {1, 2, 3, 4};
+        d.m_parser.m_multiPart = !c.multiPart;
         UsePreset(d, c.preset);
         SCOPED_TRACE("preset " + std::to_string(c.preset));
-        EXPECT_EQ(d.m_idFlags, c.idFlags);
-        EXPECT_EQ(d.m_minLength, c.minLength);
-        EXPECT_EQ(d.m_minValues, c.minValues);
-        EXPECT_EQ(d.m_positionFormat, c.format);
-        EXPECT_EQ(d.m_multiPart, c.multiPart);
-        EXPECT_EQ(d.m_qaField, c.qaField);
-        EXPECT_EQ(d.m_limits.left, -180);
-        EXPECT_EQ(d.m_limits.top, -90);
-        EXPECT_EQ(d.m_limits.right, 180);
-        EXPECT_EQ(d.m_limits.bottom, 90);
+        EXPECT_EQ(d.m_parser.m_idFlags, c.idFlags);
+        EXPECT_EQ(d.m_parser.m_minLength, c.minLength);
+        EXPECT_EQ(d.m_parser.m_minValues, c.minValues);
+        EXPECT_EQ(d.m_parser.m_positionFormat, c.format);
+        EXPECT_EQ(d.m_parser.m_multiPart, c.multiPart);
+        EXPECT_EQ(d.m_parser.m_qaField, c.qaField);
+        EXPECT_EQ(d.m_parser.m_limits.left, -180);
+        EXPECT_EQ(d.m_parser.m_limits.top, -90);
+        EXPECT_EQ(d.m_parser.m_limits.right, 180);
+        EXPECT_EQ(d.m_parser.m_limits.bottom, 90);
     }
 }
 

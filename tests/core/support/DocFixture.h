@@ -18,7 +18,7 @@ struct DocFixture {
         doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakePosixSerialDevice,
                                                      [this](int hint) { hints.push_back(hint); },
                                                      MakePosixLogFile});
-        doc->m_strDgramAddress = "127.0.0.1";
+        doc->m_dgram.m_strDgramAddress = "127.0.0.1";
     }
 
     ScriptedUserInterface ui;

@@ -130,9 +130,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     doc.OnNewDocument();
     if (dgramPort > 0) doc.m_dgram.m_nSocketPort = dgramPort;
     // The ports connect as from a loaded settings file: default settings, readers started.
-    doc.m_sounderPort.m_port = echoPort;
-    doc.m_gpsPort.m_port = gpsPort;
-    doc.ReopenPorts();
+    PortSettings echo;
+    echo.m_port = echoPort;
+    PortSettings gps;
+    gps.m_port = gpsPort;
+    doc.ReopenPorts(echo, gps);
 
     ConsoleFrame window(out);
     CMainFrameLogic frame(window);

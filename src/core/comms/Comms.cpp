@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "document/Archive.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
 
@@ -26,6 +27,27 @@ std::string CComms::PortName(int port) {
 
 SerialSettings CComms::Settings() const {
     return {m_baudIndex, m_flowIndex, m_parityIndex, m_stopIndex, m_dataIndex};
+}
+
+PortSettings CComms::Setup() const {
+    return {m_port.load(), m_baudIndex, m_timeoutIndex, m_parityIndex,
+            m_flowIndex,   m_stopIndex, m_dataIndex};
+}
+
+void CComms::TakeLineSettings(const PortSettings& setup) {
+    m_baudIndex = setup.m_baudIndex;
+    m_timeoutIndex = setup.m_timeoutIndex;
+    m_parityIndex = setup.m_parityIndex;
+    m_flowIndex = setup.m_flowIndex;
+    m_stopIndex = setup.m_stopIndex;
+    m_dataIndex = setup.m_dataIndex;
+}
+
+void PortSettings::Serialize(CArchive& ar) {
+    for (int* item : {&m_port, &m_baudIndex, &m_timeoutIndex, &m_parityIndex, &m_flowIndex,
+                      &m_stopIndex, &m_dataIndex}) {
+        ar.Exchange(*item);
+    }
 }
 
 bool CComms::Open() {

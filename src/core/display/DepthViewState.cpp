@@ -57,9 +57,9 @@ int CDepthViewState::DoubleClickCommand(bool echogram, int x, int y, int width, 
         static constexpr int kTextColumns[] = {cmd::kPosFormat, cmd::kHeave, cmd::kDepthFormat};
         return column >= 0 && column < 3 ? kTextColumns[column] : 0;
     }
-    static constexpr int kCells[] = {cmd::kMoveUp,   cmd::kShallower,          cmd::kMoveUp,
-                                     cmd::kFaster,   cmd::kSounderProperties, cmd::kSlower,
-                                     cmd::kMoveDown, cmd::kDeeper,             cmd::kMoveDown};
+    static constexpr int kCells[] = {
+        cmd::kMoveUp, cmd::kShallower, cmd::kMoveUp, cmd::kFaster,  cmd::kSounderProperties,
+        cmd::kSlower, cmd::kMoveDown,  cmd::kDeeper, cmd::kMoveDown};
     const int cell = 3 * row + column;
     return column >= 0 && column < 3 && cell >= 0 && cell < 9 ? kCells[cell] : 0;
 }

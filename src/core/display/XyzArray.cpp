@@ -6,7 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
+#include "document/Archive.h"
 #include "document/PelmData.h"
 
 namespace pelm {
@@ -135,6 +137,66 @@ std::string CxyzArray::WaypointLine(int i) const {
                                                 point.m_y * kDegreesPerStoreUnit)
                                        : Format("%.2f %.2f ", point.m_x, point.m_y);
     return numbers + m_names[static_cast<std::size_t>(i)] + "\r\n";
+}
+
+namespace {
+
+constexpr ArchiveClass kPointClass{"CxyzData", 1};
+// A point's class tag and fields take at least this many bytes.
+constexpr std::size_t kArchivedPointSize = 2 + 26;
+
+void SerializePoint(CArchive& ar, CxyzData& point) {
+    ar.Exchange(point.m_x);
+    ar.Exchange(point.m_y);
+    ar.Exchange(point.m_depthCode);
+    ar.Exchange(point.m_pt.x);
+    ar.Exchange(point.m_pt.y);
+    ar.Exchange(point.m_flag);
+}
+
+}  // namespace
+
+void CxyzArray::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(m_data.size()));
+        for (CxyzData& point : m_data) {
+            ar.WriteObjectTag(kPointClass);
+            SerializePoint(ar, point);
+        }
+        ar.WriteInt(m_nWaypoints);
+        ar.WriteInt(m_nTo);
+        ar.WriteInt(m_nFrom);
+        ar.WriteCount(static_cast<std::uint32_t>(m_names.size()));
+        for (const std::string& name : m_names) ar.WriteString(name);
+        return;
+    }
+    const std::uint32_t count = ar.ReadCount();
+    ar.RequireRoom(count, kArchivedPointSize);
+    std::deque<CxyzData> points(count);
+    for (CxyzData& point : points) {
+        ar.ReadObjectTag(kPointClass);
+        SerializePoint(ar, point);
+    }
+    const int waypoints = ar.ReadInt();
+    const int to = ar.ReadInt();
+    const int from = ar.ReadInt();
+    const std::uint32_t nameCount = ar.ReadCount();
+    // Every waypoint has its name: a store without that pairing is not one this logger wrote.
+    if (waypoints < 0 || static_cast<std::uint32_t>(waypoints) > count ||
+        nameCount != static_cast<std::uint32_t>(waypoints)) {
+        throw ArchiveError("Unexpected file format.");
+    }
+    ar.RequireRoom(nameCount, 1);
+    std::vector<std::string> names(nameCount);
+    for (std::string& name : names) name = ar.ReadString();
+
+    m_data = std::move(points);
+    m_nWaypoints = waypoints;
+    m_nTo = to;
+    m_nFrom = from;
+    m_names = std::move(names);
+    m_nOutside = 0;
+    if (!SelectLeg()) throw std::invalid_argument("Encountered an improper argument.");
 }
 
 // Only track points leave: with more waypoints than the limit the store grows to hold them

@@ -7,6 +7,7 @@
 
 namespace pelm {
 
+class CArchive;
 class CPelmData;
 
 // Where a point lands on the plot box, in pixels.
@@ -65,6 +66,10 @@ class CxyzArray {
     // dropped, when an index names no waypoint.
     bool SelectLeg();
     void Fit();
+    // Stores, or loads in place of the points, the waypoint count, the leg and the names, then
+    // takes up the loaded leg. Loading throws ArchiveError on a malformed store and
+    // std::invalid_argument on a leg that names no waypoint.
+    void Serialize(CArchive& ar);
 
     int GetSize() const { return static_cast<int>(m_data.size()); }
     // Element i, 0 <= i < GetSize().

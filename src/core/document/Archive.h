@@ -57,6 +57,19 @@ class CArchive {
     // Reads an object's tag, which must name the given class with its schema.
     void ReadObjectTag(const ArchiveClass& type);
 
+    // Writes the value when storing, reads it when loading. A flag is kept as an int.
+    void Exchange(std::int32_t& value) { IsStoring() ? WriteInt(value) : void(value = ReadInt()); }
+    void Exchange(double& value) { IsStoring() ? WriteDouble(value) : void(value = ReadDouble()); }
+    void Exchange(std::uint8_t& value) {
+        IsStoring() ? WriteByte(value) : void(value = ReadByte());
+    }
+    void Exchange(std::string& text) {
+        IsStoring() ? WriteString(text) : void(text = ReadString());
+    }
+    void Exchange(bool& flag) {
+        IsStoring() ? WriteInt(flag ? 1 : 0) : void(flag = ReadInt() != 0);
+    }
+
     // Fails unless a count of items, each taking at least itemSize bytes, fits in what is left.
     void RequireRoom(std::uint64_t count, std::size_t itemSize) const;
 

@@ -8,7 +8,7 @@ namespace pelm {
 // One UDP socket for the sounding datagram: bound to a local port the system chooses,
 // broadcast allowed, sends never wait for the network.
 class DatagramSocket {
-public:
+  public:
     virtual ~DatagramSocket() = default;
     virtual bool Create() = 0;
     virtual bool EnableBroadcast() = 0;
@@ -17,7 +17,7 @@ public:
 };
 
 class DatagramNetwork {
-public:
+  public:
     virtual ~DatagramNetwork() = default;
     virtual std::unique_ptr<DatagramSocket> NewSocket() = 0;
 };

@@ -121,27 +121,25 @@ void CPelmDoc::OnGpsConnect() {
     m_gpsHandlerIdle = m_gpsPort.IsOpen();
 }
 
-void CPelmDoc::ReopenPorts() {
-    // Closing clears the numbers, so they are taken first.
-    const int echoNumber = m_sounderPort.m_port.load();
-    const int gpsNumber = m_gpsPort.m_port.load();
+void CPelmDoc::ReopenPorts(const PortSettings& echo, const PortSettings& gps) {
     {
         auto lock = Lock();
-        if (echoNumber > 0) m_sounderPort.Close();
-        if (gpsNumber > 0) m_gpsPort.Close();
+        m_sounderPort.Close();
+        m_gpsPort.Close();
     }
+    WaitForEchoReader();
+    WaitForGpsReader();
     // Both ports open before either reader starts; failure messages are shown without the lock.
-    const auto reopen = [](CComms& port, int number) {
-        if (number <= 0) return false;
-        port.m_port = number;
+    const auto reopen = [](CComms& port, const PortSettings& setup) {
+        port.TakeLineSettings(setup);
+        if (setup.m_port <= 0) return false;
+        port.m_port = setup.m_port;
         if (port.Open()) return true;
         port.m_port = 0;
         return false;
     };
-    WaitForEchoReader();
-    const bool echoOpen = reopen(m_sounderPort, echoNumber);
-    WaitForGpsReader();
-    const bool gpsOpen = reopen(m_gpsPort, gpsNumber);
+    const bool echoOpen = reopen(m_sounderPort, echo);
+    const bool gpsOpen = reopen(m_gpsPort, gps);
     if (echoOpen) {
         {
             auto lock = Lock();

@@ -13,11 +13,13 @@
 #include "document/DatagramSocket.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "document/SettingsFile.h"
 #include "parse/PositionSettings.h"
 #include "parse/SounderSettings.h"
 
 namespace pelm {
 
+class CArchive;
 class Clock;
 class UserInterface;
 
@@ -47,22 +49,30 @@ class CPelmDoc {
 
     // Lifecycle and per-tick work.
     bool OnNewDocument();
-    // The settings document in a file; false when it could not be read or written.
-    bool CanKeepSettingsFiles() const;
+    // The settings file. Open and save tell the surveyor why they failed and return false;
+    // a file that fails to open changes nothing. Call on the user-interface thread without
+    // holding Lock().
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
+    // Stores the set-up, or loads one and takes it up: ports reopened, readers started last.
+    // Loading throws ArchiveError or std::invalid_argument on a file that cannot be used.
+    void Serialize(CArchive& ar);
+    // The set-up as it stands, copied under the lock.
+    SurveySetup Setup();
+    // Takes a whole set-up in one step under the lock, then reopens the ports it names.
+    void TakeSetup(SurveySetup& setup);
     void OnFrameTick();
     void UpdateAllViews(int hint);
 
     // Connections and modes.
     void OnEchoConnect();
     void OnGpsConnect();
-    // Opens again each port whose number is set, as a loaded settings file does, and starts
-    // the reader of each port that opened with its idle flag set, so its first lines are
-    // handled. A port that fails shows its message and is left with number 0. A port already
-    // open is closed first: a port is never opened twice nor read by two readers. Call on the
-    // user-interface thread without holding Lock().
-    void ReopenPorts();
+    // Opens each port as its set-up names it, as a loaded settings file does, and starts the
+    // reader of each port that opened with its idle flag set, so its first lines are handled.
+    // A port that fails shows its message and is left with number 0. Open ports are closed and
+    // their readers awaited first: a port is never opened twice nor read by two readers. Call
+    // on the user-interface thread without holding Lock().
+    void ReopenPorts(const PortSettings& echo, const PortSettings& gps);
     void OnTextMode(int mode);
     void OnGpsClear();
     void OnDebug();

@@ -1,20 +1,192 @@
+#include "document/SettingsFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "document/Archive.h"
+#include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "system/UserInterface.h"
 
 namespace pelm {
 
-// The settings document is not kept in a file yet: Open and Save stay disabled until it is.
-bool CPelmDoc::CanKeepSettingsFiles() const {
-    return false;
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+std::string FileError(const char* what, const std::string& path, const std::string& reason) {
+    return std::string(what) + " " + path + ":\n" + reason + ".";
+}
+
+std::string Reason(int error) {
+    return std::generic_category().message(error);
+}
+
+}  // namespace
+
+void SurveySetup::Serialize(CArchive& ar) {
+    PositionSettings& p = parser;
+    ar.Exchange(p.m_formatDescription);
+    ar.Exchange(p.m_startId);
+    ar.Exchange(p.m_endId);
+    ar.Exchange(p.m_xField);
+    ar.Exchange(p.m_yField);
+    ar.Exchange(p.m_zField);
+    ar.Exchange(p.m_geographic);
+    ar.Exchange(p.m_useElevation);
+    ar.Exchange(p.m_minValues);
+    ar.Exchange(p.m_minLength);
+    ar.Exchange(p.m_nReserved);
+    ar.Exchange(p.m_minQa);
+    ar.Exchange(p.m_idFlags);
+    for (int* edge : {&p.m_limits.left, &p.m_limits.top, &p.m_limits.right, &p.m_limits.bottom}) {
+        ar.Exchange(*edge);
+    }
+    ar.Exchange(dgram.m_nSocketPort);
+    ar.Exchange(sounder.m_qaThreshold);
+    ar.Exchange(sounder.m_soundVelocity);
+    points.Serialize(ar);
+    echoPort.Serialize(ar);
+    gpsPort.Serialize(ar);
+}
+
+bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (code) {
+        error = FileError("Cannot read", path, code.message());
+        return false;
+    }
+    // A device or a pipe could hand over endless bytes or none, and never end.
+    if (!fs::is_regular_file(status)) {
+        error = FileError("Cannot read", path, "it is not a file");
+        return false;
+    }
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = FileError("Cannot read", path, Reason(errno));
+        return false;
+    }
+    bytes.clear();
+    char block[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        bytes.append(block, got);
+        if (bytes.size() > kMaxSettingsFileSize) {
+            // Read as far as a settings file can go: the archive then finds it is not one.
+            bytes.resize(kMaxSettingsFileSize);
+            return true;
+        }
+    }
+    if (std::ferror(file.get())) {
+        error = FileError("Cannot read", path, Reason(errno));
+        return false;
+    }
+    return true;
+}
+
+bool WriteSettingsFile(const std::string& path, const std::string& bytes, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = FileError("Cannot write", path, "it is not a file");
+        return false;
+    }
+    const std::string scratch = path + ".partial";
+    File file(std::fopen(scratch.c_str(), "wb"));
+    if (!file) {
+        error = FileError("Cannot write", path, Reason(errno));
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         std::fflush(file.get()) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed) {
+        std::remove(scratch.c_str());
+        error = FileError("Cannot write", path, Reason(written ? errno : writeError));
+        return false;
+    }
+    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
+        error = FileError("Cannot write", path, Reason(errno));
+        std::remove(scratch.c_str());
+        return false;
+    }
+    return true;
+}
+
+SurveySetup CPelmDoc::Setup() {
+    auto lock = Lock();
+    SurveySetup setup{m_parser,         m_sounder, m_dgram, m_points, m_sounderPort.Setup(),
+                      m_gpsPort.Setup()};
+    return setup;
+}
+
+void CPelmDoc::Serialize(CArchive& ar) {
+    SurveySetup setup = Setup();
+    setup.Serialize(ar);
+    // The whole file is read before any of it is used: a bad file changes nothing.
+    if (ar.IsLoading()) TakeSetup(setup);
+}
+
+void CPelmDoc::TakeSetup(SurveySetup& setup) {
+    {
+        auto lock = Lock();
+        m_parser = setup.parser;
+        m_sounder = setup.sounder;
+        m_points = std::move(setup.points);
+        std::lock_guard socketLock(m_socketLock);
+        m_dgram = setup.dgram;
+    }
+    // The readers start last, once every setting is in place.
+    ReopenPorts(setup.echoPort, setup.gpsPort);
+    UpdateAllViews(kHintRedrawAll);
 }
 
 bool CPelmDoc::OnOpenDocument(const std::string& path) {
-    (void)path;
-    return false;
+    std::string bytes;
+    std::string error;
+    if (!ReadSettingsFile(path, bytes, error)) {
+        m_ui.MessageBox(error);
+        return false;
+    }
+    try {
+        CArchive ar(bytes);
+        Serialize(ar);
+    } catch (const ArchiveError& e) {
+        m_ui.MessageBox(e.what());
+        return false;
+    } catch (const std::exception&) {
+        m_ui.MessageBox("Failed to open document.");
+        return false;
+    }
+    return true;
 }
 
 bool CPelmDoc::OnSaveDocument(const std::string& path) {
-    (void)path;
-    return false;
+    // The set-up is copied under the lock; the file is written without it.
+    CArchive ar;
+    try {
+        Serialize(ar);
+    } catch (const std::exception&) {
+        m_ui.MessageBox("Failed to save document.");
+        return false;
+    }
+    std::string error;
+    if (!WriteSettingsFile(path, ar.Bytes(), error)) {
+        m_ui.MessageBox(error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pelm

@@ -21,9 +21,6 @@ bool HasLogName(const Ctx& c) {
 bool LogIdle(const Ctx& c) {
     return HasLogName(c) && !c.doc->m_bLogging;
 }
-bool KeepsSettings(const Ctx& c) {
-    return c.doc->CanKeepSettingsFiles();
-}
 bool HasView(const Ctx& c) {
     return c.view != nullptr;
 }
@@ -39,15 +36,15 @@ constexpr CommandRow kCommands[] = {
     {cmd::kFileNew, "Create a new document\nNew", [](Ctx& c) { c.app->OnFileNew(); }, nullptr,
      nullptr},
     {cmd::kFileOpen, "Open an existing document\nOpen", [](Ctx& c) { c.app->OnFileOpen(); },
-     KeepsSettings, nullptr},
-    {cmd::kFileSave, "Save the active document\nSave", [](Ctx& c) { c.app->OnFileSave(); },
-     KeepsSettings, nullptr},
+     nullptr, nullptr},
+    {cmd::kFileSave, "Save the active document\nSave", [](Ctx& c) { c.app->OnFileSave(); }, nullptr,
+     nullptr},
     {cmd::kFileSaveAs, "Save the active document with a new name\nSave As",
-     [](Ctx& c) { c.app->OnFileSaveAs(); }, KeepsSettings, nullptr},
+     [](Ctx& c) { c.app->OnFileSaveAs(); }, nullptr, nullptr},
     {cmd::kFileMru1, "Open this document", [](Ctx& c) { c.app->OnOpenRecentFile(0); },
-     [](const Ctx& c) { return KeepsSettings(c) && c.app->RecentFileCount() > 0; }, nullptr},
+     [](const Ctx& c) { return c.app->RecentFileCount() > 0; }, nullptr},
     {cmd::kFileMru2, "Open this document", [](Ctx& c) { c.app->OnOpenRecentFile(1); },
-     [](const Ctx& c) { return KeepsSettings(c) && c.app->RecentFileCount() > 1; }, nullptr},
+     [](const Ctx& c) { return c.app->RecentFileCount() > 1; }, nullptr},
     {cmd::kAppExit, "Quit the application; prompts to save documents\nExit",
      [](Ctx& c) { c.app->OnAppExit(); }, nullptr, nullptr},
     {cmd::kAppAbout, "Display program information, version number and copyright\nAbout",

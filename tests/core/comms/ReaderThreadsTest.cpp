@@ -20,6 +20,12 @@
 namespace pelm::test {
 namespace {
 
+PortSettings OnPort(int number) {
+    PortSettings setup;
+    setup.m_port = number;
+    return setup;
+}
+
 // The multi-part table: the line handed to the parser for each part received, and the buffer
 // after it.
 TEST(ReaderThreads, PositionPartsJoinByTheirSecondCharacter) {
@@ -224,9 +230,7 @@ TEST_F(Readers, ReopenedPortsHandleTheirFirstLines) {
         d.m_sounder.m_sounderFormat = 4;
         d.m_parser.m_multiPart = true;
     });
-    f.doc->m_sounderPort.m_port = 1;
-    f.doc->m_gpsPort.m_port = 2;
-    f.doc->ReopenPorts();
+    f.doc->ReopenPorts(OnPort(1), OnPort(2));
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     ASSERT_TRUE(f.doc->m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     EXPECT_TRUE(f.ui.messages.empty());
@@ -244,9 +248,7 @@ TEST_F(Readers, ReopenedPortsHandleTheirFirstLines) {
 // port without a number stays closed.
 TEST_F(Readers, AReopenedPortThatFailsIsReportedAndLeftClosed) {
     SetPortDevicePath(3, "/nonexistent/pelmlog-tty");
-    f.doc->m_sounderPort.m_port = 3;
-    f.doc->m_gpsPort.m_port = 2;
-    f.doc->ReopenPorts();
+    f.doc->ReopenPorts(OnPort(3), OnPort(2));
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:"});
     EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
     EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
@@ -258,7 +260,7 @@ TEST_F(Readers, AReopenedPortThatFailsIsReportedAndLeftClosed) {
     ASSERT_FALSE(f.doc->m_gpsPort.IsOpen());
     f.doc->WaitForGpsReader();
     f.ui.messages.clear();
-    f.doc->ReopenPorts();
+    f.doc->ReopenPorts({}, {});
     EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
     EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
     EXPECT_TRUE(f.ui.messages.empty());
@@ -276,7 +278,7 @@ TEST_F(Readers, ReopeningAConnectedPortReplacesItsReader) {
     echo.Send("1.00\r\n");
     ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 1.0) < 1e-9; }));
 
-    f.doc->ReopenPorts();
+    f.doc->ReopenPorts(f.doc->m_sounderPort.Setup(), {});
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_textMode; }), 1);  // the old reader's resets

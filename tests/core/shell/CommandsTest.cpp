@@ -108,7 +108,6 @@ TEST(Commands, PointStoreAndDebugRules) {
 
 TEST(Commands, CommandsOfWorkNotYetBuiltAndViewCommandsWithoutAPaneAreDisabled) {
     CommandFixture f;
-    EXPECT_FALSE(f.State(cmd::kFileSave).enabled);
     f.context.view = nullptr;
     EXPECT_FALSE(f.State(cmd::kMoveDown).enabled);
     EXPECT_FALSE(ExecuteCommand(cmd::kFaster, f.context));
@@ -116,12 +115,14 @@ TEST(Commands, CommandsOfWorkNotYetBuiltAndViewCommandsWithoutAPaneAreDisabled) 
     EXPECT_FALSE(ExecuteCommand(9999, f.context));
 }
 
-TEST(Commands, SettingsFileCommandsWaitForSettingsFilesAndPanesSwitch) {
+TEST(Commands, SettingsFileCommandsAreOpenAndRecentEntriesFollowTheListAndPanesSwitch) {
     CommandFixture f;
-    f.shell.recent = 2;
-    for (int id : {cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs, cmd::kFileMru1}) {
-        EXPECT_EQ(f.State(id).enabled, f.doc->CanKeepSettingsFiles()) << id;
+    for (int id : {cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs}) {
+        EXPECT_TRUE(f.State(id).enabled) << id;
     }
+    f.shell.recent = 1;
+    EXPECT_TRUE(f.State(cmd::kFileMru1).enabled);
+    EXPECT_FALSE(f.State(cmd::kFileMru2).enabled);
     ASSERT_TRUE(ExecuteCommand(cmd::kNextPane, f.context));
     ASSERT_TRUE(ExecuteCommand(cmd::kPrevPane, f.context));
     EXPECT_EQ(f.shell.calls, (std::vector<std::string>{"next", "previous"}));

@@ -289,43 +289,51 @@ void CMainFrame::OnFileOpen() {
     if (path) OpenSettingsFile(QString::fromLocal8Bit(*path));
 }
 
-void CMainFrame::OpenSettingsFile(const QString& path) {
-    if (!m_doc.OnOpenDocument(path.toLocal8Bit().toStdString())) {
-        m_ui.MessageBox("Failed to open document.");
-        return;
-    }
-    SetPathName(path);
-    AddRecentFile(path);
+bool CMainFrame::OpenSettingsFile(const QString& path) {
+    // The document says why a file does not open; the title and the list stay as they were.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!m_doc.OnOpenDocument(absolute.toLocal8Bit().toStdString())) return false;
+    SetPathName(absolute);
+    AddRecentFile(absolute);
+    return true;
 }
 
 void CMainFrame::OnFileSave() {
     if (m_pathName.isEmpty()) {
         OnFileSaveAs();
-    } else if (!m_doc.OnSaveDocument(m_pathName.toLocal8Bit().toStdString())) {
-        m_ui.MessageBox("Failed to save document.");
+    } else {
+        m_doc.OnSaveDocument(m_pathName.toLocal8Bit().toStdString());
     }
 }
 
 void CMainFrame::OnFileSaveAs() {
     const QString suggested = m_pathName.isEmpty() ? QStringLiteral("Untitled.dlt") : m_pathName;
     const auto path = m_ui.ChooseSaveFile(SettingsChoice(suggested));
-    if (!path) return;
-    if (!m_doc.OnSaveDocument(*path)) {
-        m_ui.MessageBox("Failed to save document.");
-        return;
-    }
-    SetPathName(QString::fromLocal8Bit(*path));
+    if (!path || !m_doc.OnSaveDocument(*path)) return;
+    SetPathName(QFileInfo(QString::fromLocal8Bit(*path)).absoluteFilePath());
     AddRecentFile(m_pathName);
 }
 
 void CMainFrame::OnOpenRecentFile(int index) {
-    if (index >= 0 && index < m_recentFiles.size()) OpenSettingsFile(m_recentFiles[index]);
+    if (index < 0 || index >= m_recentFiles.size()) return;
+    // An entry that no longer opens leaves the list.
+    const QString path = m_recentFiles[index];
+    if (!OpenSettingsFile(path)) RemoveRecentFile(path);
 }
 
 void CMainFrame::AddRecentFile(const QString& path) {
     m_recentFiles.removeAll(path);
     m_recentFiles.prepend(path);
     while (m_recentFiles.size() > kRecentFileMax) m_recentFiles.removeLast();
+    SaveRecentFiles();
+}
+
+void CMainFrame::RemoveRecentFile(const QString& path) {
+    m_recentFiles.removeAll(path);
+    SaveRecentFiles();
+}
+
+void CMainFrame::SaveRecentFiles() {
     QSettings profile = Profile();
     for (int i = 0; i < kRecentFileMax; ++i) {
         profile.setValue(QStringLiteral("Recent File List/File%1").arg(i + 1),

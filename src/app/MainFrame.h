@@ -62,14 +62,18 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void OnNextPane(bool forward) override;
     void OnReplay() override;
     int RecentFileCount() const override { return static_cast<int>(m_recentFiles.size()); }
+    // Opens a settings file as File > Open does; false, after the document has said why, when
+    // it could not be opened.
+    bool OpenSettingsFile(const QString& path);
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void OpenSettingsFile(const QString& path);
     void SetPathName(const QString& path);
     void AddRecentFile(const QString& path);
+    void RemoveRecentFile(const QString& path);
+    void SaveRecentFiles();
     void ShowRecentFiles();
     void CreateActions();
     void CreateMenus();

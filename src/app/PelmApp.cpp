@@ -41,10 +41,13 @@ bool ParseAppOptions(const QStringList& args, AppOptions& options, QString& erro
         } else if (arg == QStringLiteral("--port") && i + 1 < args.size() &&
                    SetPortDevicePathFromOption(args[i + 1].toStdString())) {
             ++i;
+        } else if (!arg.startsWith(QLatin1Char('-')) && options.settingsFile.isEmpty()) {
+            options.settingsFile = arg;
         } else {
             error = QStringLiteral(
                         "Unknown or incomplete option \"%1\".\n"
-                        "Usage: pelmlog [--dgram-address ADDRESS] [--port N=DEVICE]...")
+                        "Usage: pelmlog [--dgram-address ADDRESS] [--port N=DEVICE]... "
+                        "[SETTINGS.dlt]")
                         .arg(arg);
             return false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ class UserInterface;
 
 struct AppOptions {
     std::string dgramAddress;  // empty: the broadcast address
+    QString settingsFile;      // a settings file to open instead of a new document
 };
 
 // The program: creates the document over the machine's services, then the main frame, then

@@ -182,7 +182,8 @@ void CPelmView::DrawSample() {
         if (count > 0) {
             for (int row = 0; row < m_image.height(); ++row) {
                 QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(row));
-                std::memmove(line + left, line + left + 1, sizeof(QRgb) * static_cast<size_t>(count));
+                std::memmove(line + left, line + left + 1,
+                             sizeof(QRgb) * static_cast<size_t>(count));
             }
         }
         DrawScale(false);

@@ -17,7 +17,7 @@ class UserInterface;
 // that a paint copies to the window in one go. Each pane keeps its own display settings.
 class CPelmView : public QWidget {
     Q_OBJECT
-public:
+  public:
     CPelmView(CPelmDoc& doc, UserInterface& ui, QSize initialSize, QWidget* parent = nullptr);
 
     CDepthViewState& State() { return m_state; }
@@ -36,19 +36,19 @@ public:
     // Rebuilds the off-screen image now, as the next paint would.
     void Rebuild();
 
-signals:
+  signals:
     void DepthTextChanged(const QString& text);
     void Activated(CPelmView* view);
     void CommandRequested(int id);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void DrawScale(bool withLabels);
     void DrawText();
     int RowOf(double v) const { return m_state.RowOf(v, m_clientRect.height()); }

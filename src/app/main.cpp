@@ -49,6 +49,12 @@ int main(int argc, char** argv) {
     pelm::UdpNetwork network;
     pelm::CPelmApp pelmlog(ui, clock, network, options);
     ui.SetParent(&pelmlog.Frame());
+    // A settings file named on the command line is opened in place of the new document; one
+    // that does not open ends the program, after saying why.
+    if (!options.settingsFile.isEmpty() &&
+        !pelmlog.Frame().OpenSettingsFile(options.settingsFile)) {
+        return 1;
+    }
     pelmlog.Frame().show();
     return QApplication::exec();
 }

@@ -29,8 +29,12 @@ void RequestStop(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: pelmlog-headless [--ticks N] [--dgram-address ADDRESS] [--dgram-port PORT]\n"
-    "                        [--port N=DEVICE]... [--echo-port N] [--gps-port N]\n"
+    "usage: pelmlog-headless [--settings FILE.dlt] [--ticks N] [--dgram-address ADDRESS]\n"
+    "                        [--dgram-port PORT] [--port N=DEVICE]... [--echo-port N]\n"
+    "                        [--gps-port N]\n"
+    "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
+    "                            sound velocity, datagram port and both ports; the options\n"
+    "                            below override it\n"
     "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
     "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
     "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n"
@@ -75,6 +79,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         return ExportMain({args.begin() + 1, args.end()}, out, err);
     }
     long ticks = -1;
+    std::string settingsFile;
     std::string address;
     int dgramPort = 0;
     int echoPort = 0;
@@ -90,6 +95,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
                     << "\"\n";
                 return 2;
             }
+        } else if (arg == "--settings" && hasValue) {
+            settingsFile = args[++i];
         } else if (arg == "--dgram-address" && hasValue) {
             address = args[++i];
         } else if (arg == "--dgram-port" || arg == "--echo-port" || arg == "--gps-port") {
@@ -128,13 +135,17 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
                   [&hints](int hint) { hints.Post(hint); }, MakePosixLogFile});
     if (!address.empty()) doc.m_dgram.m_strDgramAddress = address;
     doc.OnNewDocument();
-    if (dgramPort > 0) doc.m_dgram.m_nSocketPort = dgramPort;
-    // The ports connect as from a loaded settings file: default settings, readers started.
-    PortSettings echo;
-    echo.m_port = echoPort;
-    PortSettings gps;
-    gps.m_port = gpsPort;
-    doc.ReopenPorts(echo, gps);
+    SurveySetup setup = doc.Setup();
+    std::string error;
+    if (!settingsFile.empty() && !LoadSettingsFile(settingsFile, setup, error)) {
+        err << "pelmlog-headless: " << error << "\n";
+        return 1;
+    }
+    if (dgramPort > 0) setup.dgram.m_nSocketPort = dgramPort;
+    if (echoPort > 0) setup.echoPort.m_port = echoPort;
+    if (gpsPort > 0) setup.gpsPort.m_port = gpsPort;
+    // The ports connect as from a loaded settings file, readers started last.
+    doc.TakeSetup(setup);
 
     ConsoleFrame window(out);
     CMainFrameLogic frame(window);

@@ -45,8 +45,14 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        // The recent-file list is kept in the profile: keep the tests' list out of the user's.
+        QVERIFY(m_profileDir.isValid());
+        qputenv("XDG_CONFIG_HOME", m_profileDir.path().toLocal8Bit());
+    }
+
     void init() {
-        m_app = std::make_unique<CPelmApp>(m_ui, m_clock, m_network, AppOptions{"127.0.0.1"});
+        m_app = std::make_unique<CPelmApp>(m_ui, m_clock, m_network, AppOptions{"127.0.0.1", {}});
         m_frame = &m_app->Frame();
         m_doc = &m_app->Doc();
         m_frame->show();
@@ -158,7 +164,51 @@ class MainFrameTest : public QObject {
         QVERIFY(!m_frame->Action(cmd::kLogging)->isEnabled());
     }
 
+    // Save As names the document and heads the recent list; a file that no longer opens says
+    // why once and leaves the list, and the document keeps its set-up.
+    void settingsFilesSaveOpenAndTheRecentList() {
+        QTemporaryDir dir;
+        const QString job = dir.filePath(QStringLiteral("monday.dlt"));
+        m_doc->m_sounder.m_soundVelocity = 1480;
+        m_ui.chosenFile = job.toStdString();
+        m_frame->Action(cmd::kFileSaveAs)->trigger();
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("monday.dlt - Depthlark"));
+        QVERIFY(m_frame->Action(cmd::kFileMru1)->isEnabled());
+        QVERIFY(m_frame->Action(cmd::kFileMru1)->text().endsWith(job));
+
+        m_frame->Action(cmd::kFileNew)->trigger();
+        m_doc->m_sounder.m_soundVelocity = 1500;
+        m_frame->Action(cmd::kFileMru1)->trigger();
+        QCOMPARE(m_doc->m_sounder.m_soundVelocity, 1480);
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("monday.dlt - Depthlark"));
+        QVERIFY(m_ui.messages.empty());
+
+        QFile damaged(job);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("GGA");
+        damaged.close();
+        m_doc->m_sounder.m_soundVelocity = 1500;
+        m_frame->Action(cmd::kFileMru1)->trigger();
+        QCOMPARE(m_ui.messages, (std::vector<std::string>{"Unexpected file format."}));
+        QCOMPARE(m_doc->m_sounder.m_soundVelocity, 1500);
+        QVERIFY(!m_frame->Action(cmd::kFileMru1)->isVisible() ||
+                !m_frame->Action(cmd::kFileMru1)->isEnabled());
+    }
+
+    void aSettingsFileCanBeNamedOnTheCommandLine() {
+        AppOptions options;
+        QString error;
+        QVERIFY(ParseAppOptions({"pelmlog", "--dgram-address", "127.0.0.1", "job.dlt"}, options,
+                                error));
+        QCOMPARE(options.settingsFile, QStringLiteral("job.dlt"));
+        QCOMPARE(options.dgramAddress, std::string("127.0.0.1"));
+        AppOptions twice;
+        QVERIFY(!ParseAppOptions({"pelmlog", "one.dlt", "two.dlt"}, twice, error));
+        QVERIFY(error.contains(QStringLiteral("two.dlt")));
+    }
+
   private:
+    QTemporaryDir m_profileDir;
     test::ScriptedUserInterface m_ui;
     test::FakeClock m_clock;
     UdpNetwork m_network;

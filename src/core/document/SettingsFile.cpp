@@ -124,6 +124,22 @@ bool WriteSettingsFile(const std::string& path, const std::string& bytes, std::s
     return true;
 }
 
+bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error) {
+    std::string bytes;
+    if (!ReadSettingsFile(path, bytes, error)) return false;
+    try {
+        CArchive ar(bytes);
+        setup.Serialize(ar);
+    } catch (const ArchiveError& e) {
+        error = e.what();
+        return false;
+    } catch (const std::exception&) {
+        error = "Failed to open document.";
+        return false;
+    }
+    return true;
+}
+
 SurveySetup CPelmDoc::Setup() {
     auto lock = Lock();
     SurveySetup setup{m_parser,         m_sounder, m_dgram, m_points, m_sounderPort.Setup(),
@@ -134,7 +150,6 @@ SurveySetup CPelmDoc::Setup() {
 void CPelmDoc::Serialize(CArchive& ar) {
     SurveySetup setup = Setup();
     setup.Serialize(ar);
-    // The whole file is read before any of it is used: a bad file changes nothing.
     if (ar.IsLoading()) TakeSetup(setup);
 }
 
@@ -153,22 +168,14 @@ void CPelmDoc::TakeSetup(SurveySetup& setup) {
 }
 
 bool CPelmDoc::OnOpenDocument(const std::string& path) {
-    std::string bytes;
+    // The whole file is read before any of it is used: a bad file changes nothing.
+    SurveySetup setup = Setup();
     std::string error;
-    if (!ReadSettingsFile(path, bytes, error)) {
+    if (!LoadSettingsFile(path, setup, error)) {
         m_ui.MessageBox(error);
         return false;
     }
-    try {
-        CArchive ar(bytes);
-        Serialize(ar);
-    } catch (const ArchiveError& e) {
-        m_ui.MessageBox(e.what());
-        return false;
-    } catch (const std::exception&) {
-        m_ui.MessageBox("Failed to open document.");
-        return false;
-    }
+    TakeSetup(setup);
     return true;
 }
 

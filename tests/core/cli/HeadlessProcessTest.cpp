@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -129,6 +130,71 @@ TEST(HeadlessProcess, EchoSounderLinesBecomeDatagramsUntilTerminated) {
     const std::optional<int> status = logger.Ended();
     ASSERT_TRUE(status.has_value()) << "still running after SIGTERM\n" << logger.Output();
     EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << *status << "\n" << logger.Output();
+}
+
+// Little-endian items of a settings file, assembled from its layout.
+struct SettingsBytes {
+    std::string bytes;
+    SettingsBytes& Int(std::int32_t v) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    SettingsBytes& Str(const std::string& s) {
+        bytes.push_back(static_cast<char>(s.size()));
+        bytes += s;
+        return *this;
+    }
+    SettingsBytes& Count(std::uint16_t n) {
+        bytes.push_back(static_cast<char>(n & 0xFF));
+        bytes.push_back(static_cast<char>(n >> 8));
+        return *this;
+    }
+};
+
+// Monday's job reopened on Tuesday by the logger box: the file connects the echo sounder on
+// COM1, scales depths to its sound velocity and sends to its datagram port, unless the command
+// line says otherwise.
+TEST(HeadlessProcess, ASettingsFileSetsUpTheLoggerAndOptionsOverrideIt) {
+    LoopbackReceiver filePort;
+    LoopbackReceiver optionPort;
+    ASSERT_GT(filePort.Port(), 0);
+    ASSERT_GT(optionPort.Port(), 0);
+    SettingsBytes job;
+    job.Str("Any GGA").Str("GGA").Str("");
+    for (int v : {3, 2, 8, 1, 0, 3, 6, 0, 0, 1, -180, -90, 180, 90}) job.Int(v);
+    job.Int(filePort.Port()).Int(80).Int(1450);    // datagram port, QA threshold, sound velocity
+    job.Count(0).Int(0).Int(-1).Int(-1).Count(0);  // no points, no waypoints, no leg
+    for (int v : {1, 3, 1, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0, 0}) job.Int(v);  // echo COM1, GPS none
+    const std::string path =
+        ::testing::TempDir() + "tuesday-" + std::to_string(::getpid()) + ".dlt";
+    std::ofstream(path, std::ios::binary) << job.bytes;
+
+    // 3.00 m at 1500 m/s is 2.90 m at 1450 m/s.
+    const std::string expected = Datagram(1, 2.90, 12.5, 100, 24);
+    for (LoopbackReceiver* listener : {&filePort, &optionPort}) {
+        PseudoTerminal sounder;
+        std::vector<std::string> options{"--port", "1=" + sounder.SlavePath(), "--settings",
+                                         path,     "--dgram-address",          "127.0.0.1"};
+        if (listener == &optionPort) {
+            options.insert(options.end(), {"--dgram-port", std::to_string(optionPort.Port())});
+        }
+        HeadlessProcess logger(options);
+        ASSERT_TRUE(logger.Started());
+        std::optional<std::string> received;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!received && std::chrono::steady_clock::now() < limit) {
+            sounder.Send("1 3.00 12.5 0.0 0.0 0.0 100 24\r\n");
+            received = listener->Receive(50);
+        }
+        EXPECT_EQ(received, expected) << logger.Output();
+        logger.Signal(SIGTERM);
+        EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    }
+    std::remove(path.c_str());
+
+    HeadlessProcess unreadable({"--settings", path, "--ticks", "1"});
+    EXPECT_TRUE(ExitedWith(unreadable.Ended(), 1)) << unreadable.Output();
+    EXPECT_NE(unreadable.Output().find(path), std::string::npos) << unreadable.Output();
 }
 
 // A port that cannot open is reported and the logger runs on without it.

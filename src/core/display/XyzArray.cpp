@@ -236,16 +236,17 @@ void CxyzArray::ClearAll() {
 
 bool CxyzArray::SelectLeg() {
     bool valid = true;
-    if (m_nTo < 0 || m_nTo == m_nFrom) {
-        m_nFrom = -1;
-        m_bLeg = false;
-    } else if (m_nTo >= WaypointsHeld() || m_nFrom >= WaypointsHeld()) {
+    if (m_nTo >= WaypointsHeld() || m_nFrom >= WaypointsHeld()) {
         // A leg runs between waypoints; an index beyond them (a damaged settings file) would
-        // fit the box to a point that is not there.
+        // fit the box to a point that is not there, or be saved into a file that cannot be
+        // opened again.
         m_nFrom = -1;
         m_nTo = -1;
         m_bLeg = false;
         valid = false;
+    } else if (m_nTo < 0 || m_nTo == m_nFrom) {
+        m_nFrom = -1;
+        m_bLeg = false;
     } else if (m_nFrom < 0) {
         m_bLeg = false;
     } else {

@@ -203,6 +203,7 @@ TEST(XyzArray, LegSelectionAndItsBox) {
         {0, 1, 0, 1, true, true},
         {0, 3, -1, -1, false, false},  // 3 is a track point, not a waypoint
         {7, 1, -1, -1, false, false},
+        {5, 5, -1, -1, false, false},  // the same index twice still names no waypoint
     };
     for (const auto& c : cases) {
         CxyzArray store;

@@ -25,10 +25,6 @@ std::string CComms::PortName(int port) {
     return name;
 }
 
-SerialSettings CComms::Settings() const {
-    return {m_baudIndex, m_flowIndex, m_parityIndex, m_stopIndex, m_dataIndex};
-}
-
 PortSettings CComms::Setup() const {
     return {m_port.load(), m_baudIndex, m_timeoutIndex, m_parityIndex,
             m_flowIndex,   m_stopIndex, m_dataIndex};
@@ -53,7 +49,7 @@ void PortSettings::Serialize(CArchive& ar) {
 bool CComms::Open() {
     const int port = m_port.load();
     if (port == 0) return false;
-    switch (m_device->Open(port, Settings())) {
+    switch (m_device->Open(Setup())) {
         case SerialOpenResult::OpenFailed:
             m_ui.MessageBox("Failed to open " + PortName(port));
             return false;

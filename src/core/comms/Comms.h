@@ -10,25 +10,8 @@
 
 namespace pelm {
 
-class CArchive;
 class Clock;
 class UserInterface;
-
-// One port's set-up as the settings file, the settings dialog and the headless logger exchange
-// it: the port number (0 for none) and the six line settings as indexes into the dialog's lists.
-struct PortSettings {
-    int m_port = 0;
-    int m_baudIndex = 3;
-    int m_timeoutIndex = 1;
-    int m_parityIndex = 0;
-    int m_flowIndex = 0;
-    int m_stopIndex = 0;
-    int m_dataIndex = 0;
-
-    // Seven ints: port, baud, time-out, parity, flow, stop bits, data size.
-    void Serialize(CArchive& ar);
-    bool operator==(const PortSettings&) const = default;
-};
 
 // A line is started only once this many bytes are queued.
 constexpr int kLineStartBytes = 6;
@@ -65,7 +48,6 @@ class CComms {
     // The device that port n opens on this machine, for the settings dialog to show.
     std::string DevicePath(int port) const { return m_device->DevicePath(port); }
     bool CanOpen(int port) const { return m_device->CanOpen(port); }
-    SerialSettings Settings() const;
     // The port's set-up with the number of the port open now, 0 when closed.
     PortSettings Setup() const;
     // Takes the line settings of a set-up; the port number is left to whoever opens the port.

@@ -6,13 +6,22 @@
 
 namespace pelm {
 
-// The line settings of one port, as indexes into the fixed choice lists of the settings dialog.
-struct SerialSettings {
-    int baudIndex = 3;
-    int flowIndex = 0;
-    int parityIndex = 0;
-    int stopIndex = 0;
-    int dataIndex = 0;
+class CArchive;
+
+// One port's set-up as the settings file, the settings dialog and the headless logger exchange
+// it: the port number (0 for none) and the line settings as indexes into the dialog's lists.
+struct PortSettings {
+    int m_port = 0;
+    int m_baudIndex = 3;
+    int m_timeoutIndex = 1;
+    int m_parityIndex = 0;
+    int m_flowIndex = 0;
+    int m_stopIndex = 0;
+    int m_dataIndex = 0;
+
+    // Seven ints: port, baud, time-out, parity, flow, stop bits, data size.
+    void Serialize(CArchive& ar);
+    bool operator==(const PortSettings&) const = default;
 };
 
 // Baud rate of a baud index; 0 for an index outside the list, which keeps the port's own rate.
@@ -32,7 +41,7 @@ class SerialDevice {
     virtual ~SerialDevice() = default;
     // Opens exclusively: a device already open here or elsewhere fails with OpenFailed. A
     // device that refuses the settings is released again and gives SettingsRejected.
-    virtual SerialOpenResult Open(int port, const SerialSettings& settings) = 0;
+    virtual SerialOpenResult Open(const PortSettings& setup) = 0;
     // Bytes queued for reading, or -1 when the status query fails.
     virtual int BytesWaiting() = 0;
     // Sleeps until at least minimum bytes are queued, the device is closed or timeoutMs passes

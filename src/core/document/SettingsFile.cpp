@@ -163,7 +163,6 @@ void CPelmDoc::TakeSetup(SurveySetup& setup) {
         m_dgram = setup.dgram;
     }
     // The readers start last, once every setting is in place.
-    ReopenPorts(setup.echoPort, setup.gpsPort);
     UpdateAllViews(kHintRedrawAll);
 }
 

@@ -35,7 +35,7 @@ class PosixSerialDevice final : public SerialDevice {
   public:
     ~PosixSerialDevice() override { Close(); }
 
-    SerialOpenResult Open(int port, const SerialSettings& settings) override;
+    SerialOpenResult Open(const PortSettings& settings) override;
     int BytesWaiting() override;
     int WaitForBytes(int minimum, int timeoutMs) override;
     bool ReadByte(char& byte) override;
@@ -97,9 +97,9 @@ void CloseQuietly(int& fd) {
     fd = -1;
 }
 
-SerialOpenResult PosixSerialDevice::Open(int port, const SerialSettings& settings) {
+SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
     Close();
-    const std::string path = PosixDevicePath(port);
+    const std::string path = PosixDevicePath(settings.m_port);
     if (path.empty()) return SerialOpenResult::OpenFailed;
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -119,14 +119,14 @@ SerialOpenResult PosixSerialDevice::Open(int port, const SerialSettings& setting
     };
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return reject();
-    const int customRate = ApplySerialSettings(t, settings);
+    const int customRate = ApplyPortSettings(t, settings);
     if (::tcsetattr(fd, TCSANOW, &t) != 0) return reject();
     if (customRate != 0 && !SetLineRate(fd, customRate)) return reject();
 
     // The modem control lines follow the flow choice: held low unless "Dtr" handshaking asks
     // for them. Ports without modem lines (pseudo-terminals) refuse this harmlessly.
     int lines = TIOCM_DTR | TIOCM_RTS;
-    if (settings.flowIndex == 2) {
+    if (settings.m_flowIndex == 2) {
         lines = TIOCM_DTR;
         ::ioctl(fd, TIOCMBIS, &lines);
     } else {

@@ -29,7 +29,7 @@ speed_t SpeedCode(int baud) {
 
 }  // namespace
 
-int ApplySerialSettings(termios& t, const SerialSettings& s) {
+int ApplyPortSettings(termios& t, const PortSettings& s) {
     // Raw bytes in both directions: no line editing, echo, signals or character translation.
     t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR |
                                         IGNCR | ICRNL | IXON | IXOFF | IXANY);
@@ -41,7 +41,7 @@ int ApplySerialSettings(termios& t, const SerialSettings& s) {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
 
-    switch (s.parityIndex) {
+    switch (s.m_parityIndex) {
         case 0:
             t.c_cflag &= ~static_cast<tcflag_t>(PARENB | PARODD);
             break;
@@ -56,24 +56,24 @@ int ApplySerialSettings(termios& t, const SerialSettings& s) {
             break;
     }
 #ifdef CMSPAR
-    if (s.parityIndex >= 0 && s.parityIndex <= 2) t.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
+    if (s.m_parityIndex >= 0 && s.m_parityIndex <= 2) t.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
 #endif
     // A byte that fails the parity check reaches the parser as a NUL, which no sentence holds.
-    if (s.parityIndex > 0) t.c_iflag |= INPCK;
+    if (s.m_parityIndex > 0) t.c_iflag |= INPCK;
 
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
-    t.c_cflag |= s.dataIndex == 0 ? CS8 : CS7;
-    if (s.stopIndex == 0) {
+    t.c_cflag |= s.m_dataIndex == 0 ? CS8 : CS7;
+    if (s.m_stopIndex == 0) {
         t.c_cflag &= ~static_cast<tcflag_t>(CSTOPB);
     } else {
         t.c_cflag |= CSTOPB;
     }
 
-    if (s.flowIndex == 1) t.c_iflag |= IXON | IXOFF;
+    if (s.m_flowIndex == 1) t.c_iflag |= IXON | IXOFF;
     // The nearest to DTR and RTS handshaking: RTS follows the receive buffer, CTS gates sending.
-    if (s.flowIndex == 2) t.c_cflag |= CRTSCTS;
+    if (s.m_flowIndex == 2) t.c_cflag |= CRTSCTS;
 
-    const int baud = BaudRateForIndex(s.baudIndex);
+    const int baud = BaudRateForIndex(s.m_baudIndex);
     if (baud == 0) return 0;
     const speed_t code = SpeedCode(baud);
     if (code == B0) return baud;

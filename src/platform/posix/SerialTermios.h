@@ -9,7 +9,7 @@ namespace pelm {
 // Turns the termios read from a port into the logger's: raw bytes, receiver on, modem status
 // lines ignored, and the line settings of the choice lists. Returns a baud rate that has no
 // termios speed code and must be set with SetLineRate afterwards, 0 when none is needed.
-int ApplySerialSettings(termios& t, const SerialSettings& settings);
+int ApplyPortSettings(termios& t, const PortSettings& settings);
 
 // Sets any rate on an open tty where the operating system allows it. False when it cannot, or
 // when the driver would run more than 3% off the rate asked for (too far for the far end).

@@ -6,7 +6,7 @@ namespace pelm {
 
 // A BSD UDP socket bound to a system-chosen port; sends never block.
 class UdpDatagramSocket : public DatagramSocket {
-public:
+  public:
     UdpDatagramSocket() = default;
     ~UdpDatagramSocket() override;
     UdpDatagramSocket(const UdpDatagramSocket&) = delete;
@@ -16,12 +16,12 @@ public:
     bool EnableBroadcast() override;
     bool SendTo(const std::string& text, const std::string& address, int port) override;
 
-private:
+  private:
     int m_fd = -1;
 };
 
 class UdpNetwork : public DatagramNetwork {
-public:
+  public:
     std::unique_ptr<DatagramSocket> NewSocket() override;
 };
 

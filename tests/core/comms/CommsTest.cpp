@@ -14,6 +14,17 @@
 namespace pelm::test {
 namespace {
 
+// Line settings in the order the cases read them: baud, flow, parity, stop bits, data size.
+PortSettings Line(int baud, int flow, int parity, int stop, int data) {
+    PortSettings line;
+    line.m_baudIndex = baud;
+    line.m_flowIndex = flow;
+    line.m_parityIndex = parity;
+    line.m_stopIndex = stop;
+    line.m_dataIndex = data;
+    return line;
+}
+
 using namespace std::chrono_literals;
 
 constexpr auto kHangGuard = 20s;
@@ -252,31 +263,31 @@ TEST(CommsOpen, SettingsReachTheLine) {
     ASSERT_EQ(::tcsetattr(pty.Master(), TCSANOW, &before), 0);
 
     const struct {
-        SerialSettings settings;  // baud, flow, parity, stop, data
+        PortSettings settings;
         int rate;
         bool odd, parityChecked, twoStopBits, xonXoff, rtsCts;
     } cases[] = {
-        {{10, 0, 0, 0, 0}, 4800, false, false, false, false, false},
-        {{3, 0, 0, 0, 0}, 9600, false, false, false, false, false},
-        {{4, 1, 1, 1, 1}, 19200, true, true, true, true, false},
-        {{-1, 2, 2, 0, 0}, 19200, false, true, false, false, true},
-        {{0, 0, 1, 0, 0}, 1200, true, true, false, false, false},
-        {{7, 1, 0, 0, 0}, 115200, false, false, false, true, false},
-        {{8, 0, 0, 0, 0}, 128000, false, false, false, false, false},
-        {{9, 0, 0, 0, 0}, 256000, false, false, false, false, false},
+        {Line(10, 0, 0, 0, 0), 4800, false, false, false, false, false},
+        {Line(3, 0, 0, 0, 0), 9600, false, false, false, false, false},
+        {Line(4, 1, 1, 1, 1), 19200, true, true, true, true, false},
+        {Line(-1, 2, 2, 0, 0), 19200, false, true, false, false, true},
+        {Line(0, 0, 1, 0, 0), 1200, true, true, false, false, false},
+        {Line(7, 1, 0, 0, 0), 115200, false, false, false, true, false},
+        {Line(8, 0, 0, 0, 0), 128000, false, false, false, false, false},
+        {Line(9, 0, 0, 0, 0), 256000, false, false, false, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "baud index " << c.settings.baudIndex << " flow " << c.settings.flowIndex);
+        SCOPED_TRACE(testing::Message() << "baud index " << c.settings.m_baudIndex << " flow "
+                                        << c.settings.m_flowIndex);
         ScriptedUserInterface ui;
         FakeClock clock;
         CComms port(ui, clock, MakePosixSerialDevice());
         port.m_port = 3;
-        port.m_baudIndex = c.settings.baudIndex;
-        port.m_flowIndex = c.settings.flowIndex;
-        port.m_parityIndex = c.settings.parityIndex;
-        port.m_stopIndex = c.settings.stopIndex;
-        port.m_dataIndex = c.settings.dataIndex;
+        port.m_baudIndex = c.settings.m_baudIndex;
+        port.m_flowIndex = c.settings.m_flowIndex;
+        port.m_parityIndex = c.settings.m_parityIndex;
+        port.m_stopIndex = c.settings.m_stopIndex;
+        port.m_dataIndex = c.settings.m_dataIndex;
         ASSERT_TRUE(port.Open()) << testing::PrintToString(ui.messages);
 
         const termios t = pty.SlaveSettings();
@@ -313,7 +324,7 @@ TEST(SerialTermios, ParityAndDataSizeFollowTheChoices) {
         SCOPED_TRACE(testing::Message() << "parity " << c.parityIndex << " data " << c.dataIndex);
         termios t{};
         t.c_cflag = CS8 | (c.parityBefore ? PARENB | PARODD : 0u);
-        EXPECT_EQ(ApplySerialSettings(t, {3, 0, c.parityIndex, c.stopIndex, c.dataIndex}), 0);
+        EXPECT_EQ(ApplyPortSettings(t, Line(3, 0, c.parityIndex, c.stopIndex, c.dataIndex)), 0);
         EXPECT_EQ((t.c_cflag & PARENB) != 0, c.parity);
         EXPECT_EQ((t.c_cflag & PARODD) != 0, c.odd);
         EXPECT_EQ((t.c_iflag & INPCK) != 0, c.checked);
@@ -325,7 +336,7 @@ TEST(SerialTermios, ParityAndDataSizeFollowTheChoices) {
     // Rates without a termios code are left to SetLineRate.
     for (int index : {8, 9}) {
         termios t{};
-        EXPECT_EQ(ApplySerialSettings(t, {index, 0, 0, 0, 0}), BaudRateForIndex(index));
+        EXPECT_EQ(ApplyPortSettings(t, Line(index, 0, 0, 0, 0)), BaudRateForIndex(index));
     }
 }
 

@@ -163,6 +163,7 @@ void CPelmDoc::TakeSetup(SurveySetup& setup) {
         m_dgram = setup.dgram;
     }
     // The readers start last, once every setting is in place.
+    ReopenPorts(setup.echoPort, setup.gpsPort);
     UpdateAllViews(kHintRedrawAll);
 }
 

@@ -56,6 +56,20 @@ bool InsideLimits(double x, double y, const RECT& limits) {
     return tx >= limits.left && tx < limits.right && ty >= limits.top && ty < limits.bottom;
 }
 
+// Until it has a fix a receiver sends GGA sentences with an empty or zero fix quality (the
+// field after the sixth comma) and empty position fields, which would read as 0 N 0 E. A
+// sentence without that field at all is left to the other tests.
+bool GgaWithoutFix(std::string_view line) {
+    std::size_t at = 0;
+    for (int comma = 0; comma < 6; ++comma) {
+        at = line.find(',', at);
+        if (at == std::string_view::npos) return false;
+        ++at;
+    }
+    const std::string_view quality = line.substr(at, line.find_first_of(",*", at) - at);
+    return quality.find_first_not_of('0') == std::string_view::npos;
+}
+
 bool IsRealConversion(char c) {
     return c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G';
 }
@@ -129,6 +143,9 @@ int CPelmDoc::ParsePosition(const std::string& line) {
     const PositionNumbers numbers = ExtractPositionNumbers(line);
     if (numbers.count == 0 || numbers.count < m_parser.m_minValues) return kNotEnoughValues;
 
+    if (m_parser.m_startId.find("GGA") != std::string::npos && GgaWithoutFix(line)) {
+        return kQaValueFail;
+    }
     int qa = 0;
     if (m_parser.m_qaField != 0) {
         qa = TruncToInt(numbers.Slot(m_parser.m_qaField));

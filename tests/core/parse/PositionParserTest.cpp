@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kUser = 0;
 constexpr int kGga = 1;
+constexpr int kGll = 2;
 constexpr int kXyz = 3;
 constexpr int kPjk = 5;
 constexpr int kAts = 6;
@@ -104,6 +105,26 @@ const SentenceCase kSentences[] = {
      },
      {kGgaLine},
      6},
+    {"new document: a receiver without a fix yet",
+     nullptr,
+     {"$GPGGA,123519.00,,,,,0,00,99.99,,,,,,*hh"},
+     5},
+    {"new document: GGA with an empty fix quality",
+     nullptr,
+     {"$GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,*47"},
+     5},
+    {"GGA layout: fix quality 0",
+     [](CPelmDoc& d) { UsePreset(d, kGga); },
+     {"$GPGGA,123519,4807.038,N,01131.000,E,0,08,0.9,545.4,M,46.9,M,,*47"},
+     5},
+    {"GLL layout: no fix quality to test",
+     [](CPelmDoc& d) { UsePreset(d, kGll); },
+     {"$GPGLL,4807.038,N,01131.000,E,123519,A,*47"},
+     0,
+     11.516667,
+     48.1173,
+     0.0,
+     "Lo 11.516667 La 48.117300 El 0.0 (0)"},
     {"new document: six characters are too short", nullptr, {"GGA 12"}, 1},
     {"new document: no start ID", nullptr, {"ABCDEFGH"}, 2},
     {"new document: two numbers of three", nullptr, {"xxGGAxx 1 2"}, 4},

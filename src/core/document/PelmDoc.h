@@ -77,6 +77,17 @@ class CPelmDoc {
     void OnGpsClear();
     void OnDebug();
     void OnTestData();
+
+    // Settings dialogs: each edits a copy, taken whole on OK.
+    void OnGpsParser();
+    void OnSounderProperties();
+
+    // Waypoint commands of File > WayPoints.
+    void OnWaypointLoad();
+    void OnWaypointEnter();
+    void OnWaypointMark();
+    void OnWaypointSave();
+    void OnWaypointClear();
     // Waits until the port's last reader has left its loop. Call with the port closed and
     // without holding Lock(): the reader takes the lock to finish its last line.
     void WaitForEchoReader();

@@ -4,10 +4,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pelm {
 
 class CComms;
+struct PositionSettings;
+struct SounderSettings;
+
+// What "Enter WayPoint" gives on OK: the position (longitude and latitude in degrees, signed by
+// the hemisphere letters) and the waypoint's name.
+struct WaypointEntry {
+    double x = 0.0;
+    double y = 0.0;
+    std::string name;
+};
 
 // The system beeps the logger uses to tell the surveyor something without a window.
 enum class BeepKind { Ok, Hand, Exclamation, Asterisk };
@@ -44,6 +55,18 @@ class UserInterface {
     virtual std::optional<std::string> ChooseOpenFile(const FileChoice& choice) = 0;
     // Runs the serial port settings dialog on the port; true when closed with OK.
     virtual bool RunSerialDialog(CComms& port) = 0;
+    // The settings dialogs edit a copy and say whether it was closed with OK; the caller hands
+    // the copy to the document only then. Where nobody can answer, they are cancelled.
+    virtual bool RunParserDialog(PositionSettings& /*settings*/) { return false; }
+    virtual bool RunSounderDialog(SounderSettings& /*settings*/, int& /*socketPort*/) {
+        return false;
+    }
+    virtual bool RunEnterWaypointDialog(WaypointEntry& /*entry*/) { return false; }
+    // From and To are waypoint indexes, -1 for none.
+    virtual bool RunSelectWaypointDialog(const std::vector<std::string>& /*names*/, int& /*from*/,
+                                         int& /*to*/) {
+        return false;
+    }
     // A progress window for a task of the given total; none where nobody could watch it.
     virtual std::unique_ptr<ProgressWindow> BeginProgress(const std::string& /*text*/,
                                                           std::uint64_t /*total*/) {

@@ -40,6 +40,23 @@ class ScriptedUserInterface : public UserInterface {
         fileChoices.push_back(choice);
         return chosenFile;
     }
+    bool RunParserDialog(PositionSettings& settings) override {
+        ++parserDialogs;
+        return parserDialog ? parserDialog(settings) : false;
+    }
+    bool RunSounderDialog(SounderSettings& settings, int& socketPort) override {
+        ++sounderDialogs;
+        return sounderDialog ? sounderDialog(settings, socketPort) : false;
+    }
+    bool RunEnterWaypointDialog(WaypointEntry& entry) override {
+        ++waypointDialogs;
+        return enterWaypoint ? enterWaypoint(entry) : false;
+    }
+    bool RunSelectWaypointDialog(const std::vector<std::string>& names, int& from,
+                                 int& to) override {
+        ++waypointDialogs;
+        return selectWaypoint ? selectWaypoint(names, from, to) : false;
+    }
     bool RunSerialDialog(CComms& port) override {
         ++serialDialogs;
         return serialDialog ? serialDialog(port) : false;
@@ -53,6 +70,14 @@ class ScriptedUserInterface : public UserInterface {
     std::optional<std::string> chosenFile;
     std::function<bool(CComms&)> serialDialog;
     int serialDialogs = 0;
+    // What the surveyor does in each settings dialog; unset: Cancel.
+    std::function<bool(PositionSettings&)> parserDialog;
+    int parserDialogs = 0;
+    std::function<bool(SounderSettings&, int&)> sounderDialog;
+    int sounderDialogs = 0;
+    std::function<bool(WaypointEntry&)> enterWaypoint;
+    std::function<bool(const std::vector<std::string>&, int&, int&)> selectWaypoint;
+    int waypointDialogs = 0;
 
     // A progress window whose Cancel the test presses after a given number of steps.
     class ScriptedProgress : public ProgressWindow {

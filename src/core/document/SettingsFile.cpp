@@ -164,6 +164,7 @@ void CPelmDoc::TakeSetup(SurveySetup& setup) {
     }
     // The readers start last, once every setting is in place.
     ReopenPorts(setup.echoPort, setup.gpsPort);
+    auto lock = Lock();
     UpdateAllViews(kHintRedrawAll);
 }
 

@@ -7,6 +7,10 @@
 #include <QProgressDialog>
 #include <algorithm>
 
+#include "dialogs/PositionParseDlg.h"
+#include "dialogs/SounderDlg.h"
+#include "dialogs/WaypointDlgs.h"
+
 namespace pelm {
 
 namespace {
@@ -90,6 +94,37 @@ std::optional<std::string> QtUserInterface::ChooseOpenFile(const FileChoice& cho
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toLocal8Bit().toStdString();
+}
+
+bool QtUserInterface::RunParserDialog(PositionSettings& settings) {
+    CPelmParseDlg dialog(settings, *this, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    settings = dialog.Values();
+    return true;
+}
+
+bool QtUserInterface::RunSounderDialog(SounderSettings& settings, int& socketPort) {
+    CDlDataDlg dialog(settings, socketPort, *this, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    settings = dialog.Values();
+    socketPort = dialog.SocketPort();
+    return true;
+}
+
+bool QtUserInterface::RunEnterWaypointDialog(WaypointEntry& entry) {
+    CAddWPdlg dialog(*this, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    entry = dialog.Entry();
+    return true;
+}
+
+bool QtUserInterface::RunSelectWaypointDialog(const std::vector<std::string>& names, int& from,
+                                              int& to) {
+    CSelectDlg dialog(names, from, to, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    from = dialog.From();
+    to = dialog.To();
+    return true;
 }
 
 bool QtUserInterface::RunSerialDialog(CComms& port) {

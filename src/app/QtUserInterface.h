@@ -24,6 +24,11 @@ class QtUserInterface : public UserInterface {
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
     std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;
     bool RunSerialDialog(CComms& port) override;
+    bool RunEnterWaypointDialog(WaypointEntry& entry) override;
+    bool RunSelectWaypointDialog(const std::vector<std::string>& names, int& from,
+                                 int& to) override;
+    bool RunParserDialog(PositionSettings& settings) override;
+    bool RunSounderDialog(SounderSettings& settings, int& socketPort) override;
     std::unique_ptr<ProgressWindow> BeginProgress(const std::string& text,
                                                   std::uint64_t total) override;
 

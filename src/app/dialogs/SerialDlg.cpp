@@ -3,36 +3,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QLabel>
 #include <QPushButton>
 
 #include "comms/Comms.h"
 #include "comms/PortMap.h"
+#include "dialogs/DialogUnits.h"
 
 namespace pelm {
 
 namespace {
-
-// Dialog units of the layout to pixels of the dialog's font, so the dialog keeps its
-// proportions at any font size.
-class DialogUnits {
-  public:
-    explicit DialogUnits(const QFont& font) {
-        const QFontMetrics metrics(font);
-        const QString sample =
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-        m_x = metrics.horizontalAdvance(sample) / 52.0 / 4.0;
-        m_y = metrics.height() / 8.0;
-    }
-    QRect Rect(int x, int y, int width, int height) const {
-        return QRect(qRound(x * m_x), qRound(y * m_y), qRound(width * m_x), qRound(height * m_y));
-    }
-
-  private:
-    double m_x = 1.5;
-    double m_y = 1.6;
-};
 
 QComboBox* AddList(QWidget* parent, const DialogUnits& units, int x, int y, int width,
                    const QStringList& items) {
@@ -44,12 +23,6 @@ QComboBox* AddList(QWidget* parent, const DialogUnits& units, int x, int y, int 
     r.setHeight(list->sizeHint().height());
     list->setGeometry(r);
     return list;
-}
-
-void AddLabel(QWidget* parent, const DialogUnits& units, const char* text, int x, int y,
-              int width) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setGeometry(units.Rect(x, y, width, 8));
 }
 
 // An index the list does not hold shows no selection.

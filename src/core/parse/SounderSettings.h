@@ -13,4 +13,15 @@ struct SounderSettings {
     bool operator==(const SounderSettings&) const = default;
 };
 
+// The sounder dialog shows the QA threshold as a trackbar position from 0 to 100. Both ways
+// are whole-number steps, so a threshold of 80 comes back from the dialog as 79; a threshold
+// off the scale (from a settings file) sits at its end.
+constexpr int QaThresholdToTrackbar(int threshold) {
+    const long long position = (static_cast<long long>(threshold) - 40) * 100 / 60;
+    return static_cast<int>(position < 0 ? 0 : position > 100 ? 100 : position);
+}
+constexpr int TrackbarToQaThreshold(int position) {
+    return position * 60 / 100 + 40;
+}
+
 }  // namespace pelm

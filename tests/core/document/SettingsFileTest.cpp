@@ -22,6 +22,7 @@
 #include "support/ArchiveBytes.h"
 #include "support/DocFixture.h"
 #include "support/PseudoTerminal.h"
+#include "support/ScratchDir.h"
 
 namespace pelm::test {
 namespace {
@@ -264,24 +265,14 @@ class AddressSpaceCap {
 class SettingsFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pelm-settings-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         f.doc->OnNewDocument();
         f.hints.clear();
     }
-    void TearDown() override {
-        f.doc.reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { f.doc.reset(); }
 
-    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Path(const std::string& name) const { return scratch.Path(name); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = Path(name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+        return scratch.Write(name, bytes);
     }
     std::string SaveAndRead(DocFixture& fixture) const {
         const std::string path = Path("saved.dlt");
@@ -302,8 +293,8 @@ class SettingsFile : public ::testing::Test {
         EXPECT_TRUE(f.hints.empty()) << what;
     }
 
+    ScratchDir scratch{"settings"};
     DocFixture f;
-    fs::path dir;
 };
 
 TEST_F(SettingsFile, NewDocumentSavesItsDefaults) {
@@ -481,7 +472,7 @@ TEST_F(SettingsFile, ALegNamingNoWaypointFailsToOpenAndChangesNothing) {
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeReadIsNamedInTheMessage) {
-    for (const std::string& path : {Path("missing.dlt"), dir.string()}) {
+    for (const std::string& path : {Path("missing.dlt"), scratch.Dir().string()}) {
         const std::string before = Describe(f.doc->Setup());
         f.ui.messages.clear();
         EXPECT_FALSE(f.doc->OnOpenDocument(path));
@@ -493,14 +484,14 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNamedInTheMessage) {
 }
 
 TEST_F(SettingsFile, ASaveThatCannotBeWrittenSaysSoAndLeavesNoPartialFile) {
-    for (const std::string& path : {Path("no-such-folder/survey.dlt"), dir.string()}) {
+    for (const std::string& path : {Path("no-such-folder/survey.dlt"), scratch.Dir().string()}) {
         f.ui.messages.clear();
         EXPECT_FALSE(f.doc->OnSaveDocument(path));
         ASSERT_EQ(f.ui.messages.size(), 1u) << path;
         EXPECT_NE(f.ui.messages[0].find(path), std::string::npos) << f.ui.messages[0];
         EXPECT_FALSE(fs::exists(path + ".partial")) << path;
     }
-    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_TRUE(fs::is_directory(scratch.Dir()));
 }
 
 PortSettings OnPort(int number) {

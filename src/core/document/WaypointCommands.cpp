@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "document/Hints.h"
+#include "document/PelmDoc.h"
+#include "document/SettingsFile.h"
+#include "parse/NumberScan.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+namespace {
+
+// A waypoint name is read into a buffer of 100 characters; the rest of a longer one is dropped.
+constexpr std::size_t kMaxNameLength = 99;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// One line of a waypoint file as read, before it enters the store.
+struct FileWaypoint {
+    double x = 0.0;
+    double y = 0.0;
+    std::string name;
+};
+
+// Qt's file dialog takes a suggested name as a name, not as a pattern, so none is suggested:
+// the filter already shows the waypoint files.
+FileChoice WaypointFileChoice() {
+    FileChoice choice;
+    choice.filter = "WayPoint files (*.xyz);;All Files (*)";
+    choice.defaultExtension = "xyz";
+    return choice;
+}
+
+std::string ReadError(const std::string& path, const std::string& reason) {
+    return "Cannot read " + path + ":\n" + reason + ".";
+}
+
+// A line read as "%lf%lf%s": X, Y and the first word after them, if any. Nothing for a line
+// without two numbers. Only the space separates words: every other control byte ended the line.
+std::optional<FileWaypoint> ScanWaypointLine(std::string_view line) {
+    FileWaypoint waypoint;
+    std::size_t pos = 0;
+    if (!ScanReal(line, pos, waypoint.x) || !ScanReal(line, pos, waypoint.y)) return std::nullopt;
+    const std::size_t start = line.find_first_not_of(' ', pos);
+    if (start != std::string_view::npos) {
+        const std::size_t end = line.find(' ', start);
+        const std::size_t length = (end == std::string_view::npos ? line.size() : end) - start;
+        waypoint.name = line.substr(start, std::min(length, kMaxNameLength));
+    }
+    return waypoint;
+}
+
+// Reads every complete line of a waypoint file. A byte of 32 to 127 goes on the line; any other
+// byte (control characters and the whole upper half of the 8-bit set) ends it. A last line
+// without an ending is not used. False with the message naming the file when it cannot be read.
+bool ReadWaypointFile(const std::string& path, std::vector<FileWaypoint>& waypoints,
+                      std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::file_status status = fs::status(path, code);
+    if (code) {
+        error = ReadError(path, code.message());
+        return false;
+    }
+    // A pipe would hold the logger until someone writes into it; a device might never end.
+    if (!fs::is_regular_file(status)) {
+        error = ReadError(path, "it is not a file");
+        return false;
+    }
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = ReadError(path, std::generic_category().message(errno));
+        return false;
+    }
+    std::string line;
+    char block[1 << 14];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        for (const char byte : std::string_view(block, got)) {
+            if (static_cast<signed char>(byte) > 31) {
+                line.push_back(byte);
+                continue;
+            }
+            if (std::optional<FileWaypoint> waypoint = ScanWaypointLine(line)) {
+                waypoints.push_back(std::move(*waypoint));
+            }
+            line.clear();
+        }
+    }
+    if (std::ferror(file.get())) {
+        error = ReadError(path, std::generic_category().message(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CPelmDoc::OnWaypointLoad() {
+    const std::optional<std::string> chosen = m_ui.ChooseOpenFile(WaypointFileChoice());
+    if (!chosen) return;
+    // The whole file is read before the store is touched: a file that cannot be read, or that
+    // fails halfway, leaves the waypoints as they were.
+    std::vector<FileWaypoint> waypoints;
+    std::string error;
+    if (!ReadWaypointFile(*chosen, waypoints, error)) {
+        m_ui.MessageBox(error);
+        return;
+    }
+    auto lock = Lock();
+    m_points.ClearWaypoints();
+    const bool geographic = m_parser.m_geographic;
+    for (FileWaypoint& waypoint : waypoints) {
+        m_points.AddWaypoint(waypoint.x, waypoint.y, geographic);
+        m_points.m_names.push_back(std::move(waypoint.name));
+    }
+    UpdateAllViews(kHintPoints);
+}
+
+void CPelmDoc::OnWaypointEnter() {
+    WaypointEntry entry;
+    if (!m_ui.RunEnterWaypointDialog(entry)) return;
+    auto lock = Lock();
+    m_points.AddWaypoint(entry.x, entry.y, m_parser.m_geographic);
+    m_points.Fit();
+    m_points.m_names.push_back(entry.name);
+    UpdateAllViews(kHintPosition);
+}
+
+void CPelmDoc::OnWaypointMark() {
+    std::vector<std::string> names;
+    int from = -1;
+    int to = -1;
+    {
+        auto lock = Lock();
+        names = m_points.m_names;
+        from = m_points.m_nFrom;
+        to = m_points.m_nTo;
+    }
+    if (!m_ui.RunSelectWaypointDialog(names, from, to)) return;
+    auto lock = Lock();
+    m_points.m_nFrom = from;
+    m_points.m_nTo = to;
+    // A leg without a To, or from a waypoint to itself, is dropped here down to its To.
+    m_points.SelectLeg();
+    UpdateAllViews(kHintPosition);
+}
+
+void CPelmDoc::OnWaypointSave() {
+    const std::optional<std::string> chosen = m_ui.ChooseSaveFile(WaypointFileChoice());
+    if (!chosen) return;
+    std::string bytes;
+    {
+        auto lock = Lock();
+        for (int i = 0; i < m_points.WaypointCount(); ++i) bytes += m_points.WaypointLine(i);
+    }
+    // The settings file's one-step write: a failed save leaves the old waypoint file whole.
+    std::string error;
+    if (!WriteSettingsFile(*chosen, bytes, error)) m_ui.MessageBox(error);
+}
+
+void CPelmDoc::OnWaypointClear() {
+    auto lock = Lock();
+    m_points.ClearWaypoints();
+    UpdateAllViews(kHintPoints);
+}
+
+}  // namespace pelm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace pelm::test {
+
+// A folder of the running test's own for the files it writes, emptied before and removed
+// after, named after the test so that parallel runs never share one.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& kind)
+        : m_dir(std::filesystem::temp_directory_path() /
+                ("pelm-" + kind + "-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(m_dir); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Dir() const { return m_dir; }
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+    // Writes the bytes as a file of the folder; its path.
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+  private:
+    std::filesystem::path m_dir;
+};
+
+}  // namespace pelm::test

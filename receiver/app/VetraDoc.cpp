@@ -44,11 +44,21 @@ bool CVetraDoc::OnOpenDocument(const QString& path) {
         m_prompts.Message(error);
         return false;
     }
-    m_pView->SetWindowText(text);
+    // The window keeps the end of a long document only, so that opening any file is quick.
+    const QString kept = KeptText(text);
+    m_pView->SetWindowText(kept);
     m_pView->document()->setModified(false);
     // The opened lines count as the list: once it holds 16, each new line drops the oldest.
     m_pView->m_nLines = CountLines(m_pView->GetWindowText());
     SetPathName(path);
+    if (kept.size() < text.size()) {
+        m_prompts.Message(QStringLiteral("Only the end of \"%1\" is shown: the window keeps the "
+                                         "last %2 lines, at most %3 characters. Saving writes "
+                                         "what the window shows.")
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(kKeptLines)
+                              .arg(kMaxKeptChars));
+    }
     return true;
 }
 

@@ -17,3 +17,11 @@ QString DatagramText(const QByteArray& bytes);
 // each number, "." as the decimal point whatever the locale). Text after the ninth value is
 // ignored.
 bool IsSoundingDatagram(QStringView text);
+
+// Reads one real from the start of text as the C library's wide "%lf" reads it in the "C" locale,
+// whatever the user's locale: white space skipped, then a decimal or hexadecimal ("0x1p3")
+// number, "inf", "infinity" or "nan". Returns how many characters were read, white space
+// included, and sets value; returns 0, leaving value as it was, when no real starts the text.
+// As the library does, the characters read may run past the number's value: "1e" is read whole
+// with the value 1.
+qsizetype ScanReal(QStringView text, double& value);

@@ -9,8 +9,9 @@
 // the whole text.
 inline constexpr qint64 kMaxTstFileBytes = 16 * 1024 * 1024;
 
-// Reads the whole file into text. On failure returns false with a message for the user in error
-// and leaves text unchanged.
+// Reads the whole file into text. Only a plain file is read: a folder, named pipe, device or
+// socket is refused without waiting on it or reading from it. On failure returns false with a
+// message for the user in error and leaves text unchanged.
 bool ReadTstFile(const QString& path, QString& text, QString& error);
 
 // Writes text as the whole file, replacing it only once every byte is written, so a failed save

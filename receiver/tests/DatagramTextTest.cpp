@@ -1,18 +1,45 @@
 // The text taken from a datagram and the nine-value test that decides whether it is listed.
 #include <QTest>
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cwchar>
+#include <string>
 
 #include "DatagramText.h"
+
+namespace {
+
+// The C library's verdict, the yardstick of the nine-value test: whether the wide scan reads all
+// nine values.
+bool LibraryReadsNine(const QString& text) {
+    const std::wstring wide = text.toStdWString();
+    long integer = 0;
+    double real = 0;
+    return std::swscanf(wide.c_str(), L"%ld%lf%lf%lf%lf%lf%ld%ld%ld", &integer, &real, &real, &real,
+                        &real, &real, &integer, &integer, &integer) == 9;
+}
+
+}  // namespace
 
 class CDatagramTextTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void TextOfBytes_data();
     void TextOfBytes();
     void NineValueTest_data();
     void NineValueTest();
     void SenderLinesPass();
+    void RealsAsTheLibraryReadsThem_data();
+    void RealsAsTheLibraryReadsThem();
 };
+
+void CDatagramTextTest::initTestCase() {
+    // The library's reading in the "C" locale is what the scanner follows in every locale.
+    QVERIFY(std::setlocale(LC_ALL, "C") != nullptr);
+}
 
 void CDatagramTextTest::TextOfBytes_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -62,11 +89,18 @@ void CDatagramTextTest::NineValueTest_data() {
     QTest::newRow("lone point") << "1 . 2 3 4 5 6 7 8 9" << false;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("white space only") << "   " << false;
+    // Reals the library reads beyond plain decimals.
+    QTest::newRow("hexadecimal real") << "1 0x1p3 0X.8P-1 0 0 0 1 2 3" << true;
+    QTest::newRow("0x without digits") << "1 0x 2 3 4 5 6 7 8" << false;
+    QTest::newRow("bare exponent letter read") << "1 1e 2E+ 3 4 5 6 7 8" << true;
+    QTest::newRow("nan payload left unread") << "1 nan(x) 2 3 4 5 6 7 8" << false;
+    QTest::newRow("infin is no real") << "1 infin 2 3 4 5 6 7 8" << false;
 }
 
 void CDatagramTextTest::NineValueTest() {
     QFETCH(QString, text);
     QFETCH(bool, passes);
+    QCOMPARE(LibraryReadsNine(text), passes);
     QCOMPARE(IsSoundingDatagram(text), passes);
 }
 
@@ -90,6 +124,49 @@ void CDatagramTextTest::SenderLinesPass() {
                               v.pitch, v.roll, v.heave, v.aux, v.nQa, v.nStatus, v.nLatency);
         QVERIFY2(IsSoundingDatagram(line), qPrintable(line));
         QVERIFY2(DatagramText(line.toLatin1()) == line, qPrintable(line));
+    }
+}
+
+void CDatagramTextTest::RealsAsTheLibraryReadsThem_data() {
+    QTest::addColumn<QString>("text");
+
+    const char* const texts[] = {
+        // Decimal reals, white space, signs, points.
+        "5.50", "  \t-12.25x", "+.5", "5.", "1.e3", ".5e-1", "-0", "007", "1..2", ".", ".e1", "+",
+        "- 1", "", " ", "x1",
+        // Exponents, with and without digits after the letter.
+        "1e5", "1E-2", "1e", "2.5e", "1e+", "1E-x", "1e1e1", "1ex",
+        // Hexadecimal reals.
+        "0x1p3", "0X1P-2", "-0x1.8p1", "0x.8", "0x1", "0xAbC.dEp-3x", "0x1e3", "0x1p", "0x1p+",
+        "0x.", "0x.p1", "0x", "-0x", "0xg", "0xp1", "00x1", "0x1.fffffffffffff8p0",
+        // Words, and what follows them.
+        "nan", "NaN", "-nan", "nan(x)", "nan(chars)", "nan()", "nan(", "nan(1_a)y", "nana", "na",
+        "inf", "-Inf", "infinity", "INFINITYx", "infx", "infin", "infinit", "in",
+        // Out of a double's range, subnormal, correctly rounded.
+        "1e99999", "-1e400", "1e-400", "4e-324", "2e-324", "1.7976931348623159e308", "0.1e-322",
+        "0x1p-1075", "0x1p1024", "0x1p-1074", "123456789012345678901234567890e-10",
+        "0.30000000000000004", "2.2250738585072011e-308"};
+    for (const char* text : texts) QTest::addRow("[%s]", text) << QString::fromLatin1(text);
+}
+
+// The library's wide "%lf" is the reference: the same characters read and the same value, bit for
+// bit (any NaN of the same sign); a text it does not read leaves the value untouched.
+void CDatagramTextTest::RealsAsTheLibraryReadsThem() {
+    QFETCH(QString, text);
+    constexpr double kUntouched = -12345.0;
+    const std::wstring wide = text.toStdWString();
+    double expected = kUntouched;
+    int nExpected = 0;
+    const bool bLibraryReads = std::swscanf(wide.c_str(), L"%lf%n", &expected, &nExpected) == 1;
+
+    double value = kUntouched;
+    const qsizetype nRead = ScanReal(text, value);
+    QCOMPARE(nRead, bLibraryReads ? qsizetype(nExpected) : 0);
+    if (std::isnan(expected)) {
+        QVERIFY(std::isnan(value));
+        QCOMPARE(std::signbit(value), std::signbit(expected));
+    } else {
+        QCOMPARE(std::bit_cast<quint64>(value), std::bit_cast<quint64>(expected));
     }
 }
 

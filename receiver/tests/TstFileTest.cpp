@@ -1,4 +1,7 @@
 // Vetra documents on disk: UTF-16LE code units, no byte-order mark, CR LF line ends.
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,26 +47,46 @@ void CTstFileTest::RoundTripKeepsEveryCodeUnit() {
     QCOMPARE(QFileInfo(Path("round.tst")).size(), text.size() * 2);
 }
 
+namespace {
+
+// What stands at the path a bad file is read from.
+enum class EMade { Nothing, File, NamedPipe, Folder };
+
+}  // namespace
+
 void CTstFileTest::BadFilesAreRefused_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<qint64>("size");  // -1: no file
+    QTest::addColumn<EMade>("made");
+    QTest::addColumn<qint64>("size");  // of a file
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("missing") << "missing.tst" << qint64(-1) << "Cannot open";
-    QTest::newRow("odd length") << "odd.tst" << qint64(5) << "odd number of bytes (5)";
-    QTest::newRow("too large") << "large.tst" << kMaxTstFileBytes + 2
+    QTest::newRow("missing") << "missing.tst" << EMade::Nothing << qint64(0) << "Cannot open";
+    QTest::newRow("odd length") << "odd.tst" << EMade::File << qint64(5)
+                                << "odd number of bytes (5)";
+    QTest::newRow("too large") << "large.tst" << EMade::File << kMaxTstFileBytes + 2
                                << QString::number(kMaxTstFileBytes + 2) + " bytes";
+    // Refused without waiting for a writer.
+    QTest::newRow("named pipe") << "pipe.tst" << EMade::NamedPipe << qint64(0)
+                                << "it is a named pipe (FIFO)";
+    QTest::newRow("folder") << "folder.tst" << EMade::Folder << qint64(0) << "it is a folder";
+    // Refused without reading: it never ends.
+    QTest::newRow("device") << "/dev/zero" << EMade::Nothing << qint64(0) << "it is a device";
 }
 
 void CTstFileTest::BadFilesAreRefused() {
     QFETCH(QString, name);
+    QFETCH(EMade, made);
     QFETCH(qint64, size);
     QFETCH(QString, reason);
-    const QString path = m_dir.filePath(name);
-    if (size >= 0) {
+    const QString path = QDir(m_dir.path()).filePath(name);  // an absolute name stays as it is
+    if (made == EMade::File) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(size));
+    } else if (made == EMade::NamedPipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (made == EMade::Folder) {
+        QVERIFY(QDir().mkdir(path));
     }
     QString text = QStringLiteral("unchanged");
     QString error;

@@ -7,7 +7,9 @@
 #include <QTest>
 
 #include "FakePrompts.h"
+#include "LastLines.h"
 #include "RecentFileList.h"
+#include "TstFile.h"
 #include "VetraDoc.h"
 #include "VetraView.h"
 
@@ -49,6 +51,8 @@ class CVetraDocTest : public QObject {
     void cleanup();
     void SaveAfterFiveLines();
     void OpenedTextRollsOn();
+    void BigDocumentOpensWithItsEnd_data();
+    void BigDocumentOpensWithItsEnd();
     void NewStartsTheListAgain();
     void BadOpenKeepsTheDocument();
     void FailedSaveKeepsTheDocument();
@@ -132,6 +136,53 @@ void CVetraDocTest::OpenedTextRollsOn() {
     m_pView->AppendLine(Line(1));
     QVERIFY(m_pView->GetWindowText().startsWith(QStringLiteral("L2\r\n")));
     QCOMPARE(m_pView->GetWindowText().count(u"\r\n"), 16);
+}
+
+void CVetraDocTest::BigDocumentOpensWithItsEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("lines");
+
+    // Only zero characters, up to the largest document; they end no line.
+    QTest::newRow("16 MiB of zero bytes")
+        << QByteArray(kMaxTstFileBytes, '\0') << QString(kMaxKeptChars, u'\0') << 0;
+
+    // One line of 4 MiB: the digits 0 to 9 over and over, then CR LF. The kept end starts at
+    // character 2^21 - 2 - (16384 - 2) = 2,080,768 of the line, whose digit is 8.
+    constexpr qsizetype kOneLineChars = 2 * 1024 * 1024;
+    QString line;
+    for (qsizetype i = 0; i < kOneLineChars - 2; ++i)
+        line += QChar(static_cast<char16_t>(u'0' + i % 10));
+    QString lineEnd;
+    for (qsizetype i = 0; i < kMaxKeptChars - 2; ++i)
+        lineEnd += QChar(static_cast<char16_t>(u'0' + (8 + i) % 10));
+    QTest::newRow("4 MiB in one line") << Utf16LeOfAscii(line + "\r\n") << lineEnd + "\r\n" << 1;
+
+    // 4 MiB of short lines: the last 16 of them.
+    QString lines;
+    int nLine = 0;
+    while (lines.size() < kOneLineChars) lines += Line(++nLine) + "\r\n";
+    QString lastSixteen;
+    for (int i = nLine - 15; i <= nLine; ++i) lastSixteen += Line(i) + "\r\n";
+    QTest::newRow("4 MiB of lines") << Utf16LeOfAscii(lines) << lastSixteen << 16;
+}
+
+void CVetraDocTest::BigDocumentOpensWithItsEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(int, lines);
+    WriteAll(Path("big.tst"), bytes);
+
+    m_pView->show();
+    QVERIFY(m_pDoc->OpenDocumentFile(Path("big.tst")));
+    QCOMPARE(m_pView->GetWindowText(), shown);
+    QCOMPARE(m_pView->m_nLines, lines);
+    QVERIFY(!m_pDoc->IsModified());
+    QCOMPARE(m_prompts.messages.size(), 1);
+    QVERIFY2(m_prompts.messages.first().startsWith("Only the end of"),
+             qPrintable(m_prompts.messages.first()));
+    // Shown and laid out, as the window does on its next paint.
+    m_pView->viewport()->repaint();
 }
 
 void CVetraDocTest::NewStartsTheListAgain() {

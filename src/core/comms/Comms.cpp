@@ -49,20 +49,26 @@ void PortSettings::Serialize(CArchive& ar) {
 bool CComms::Open() {
     const int port = m_port.load();
     if (port == 0) return false;
+    // The first line names the port as the surveyor knows it, the second the device and why.
+    const auto withReason = [this](std::string text) {
+        const std::string reason = m_device->LastError();
+        return reason.empty() ? text : text + "\n" + reason;
+    };
     switch (m_device->Open(Setup())) {
         case SerialOpenResult::OpenFailed:
-            m_ui.MessageBox("Failed to open " + PortName(port));
+            m_ui.MessageBox(withReason("Failed to open " + PortName(port)));
             return false;
         case SerialOpenResult::SettingsRejected:
             // The device is released; m_port stays until the caller's Close or the loader resets
             // it.
-            m_ui.MessageBox("Problem with " + PortName(port));
+            m_ui.MessageBox(withReason("Problem with " + PortName(port)));
             return false;
         case SerialOpenResult::Ok:
             break;
     }
     m_lastPort = port;
     m_device->Purge();
+    EmptyBuffer();
     return true;
 }
 
@@ -74,33 +80,64 @@ void CComms::Close() {
 }
 
 void CComms::Purge() {
-    if (IsOpen()) m_device->Purge();
+    if (!IsOpen()) return;
+    m_device->Purge();
+    EmptyBuffer();
+}
+
+void CComms::EmptyBuffer() {
+    m_buffer.clear();
+    m_overlong = false;
+}
+
+int CComms::BytesQueued() {
+    const int queued = m_device->BytesWaiting();
+    return queued < 0 ? queued : queued + static_cast<int>(m_buffer.size());
 }
 
 void CComms::WaitForLine(int timeoutMs) {
-    if (IsOpen()) m_device->WaitForBytes(kLineStartBytes, timeoutMs);
+    if (!IsOpen()) return;
+    const int buffered = static_cast<int>(m_buffer.size());
+    if (buffered < kLineStartBytes) {
+        m_device->WaitForBytes(kLineStartBytes - buffered, timeoutMs);
+    } else if (m_buffer.find('\n') == std::string::npos) {
+        m_device->WaitForBytes(1, timeoutMs);
+    }
+}
+
+bool CComms::ReadMore() {
+    const std::size_t had = m_buffer.size();
+    m_buffer.resize(had + kReadChunk);
+    const int got = m_device->Read(m_buffer.data() + had, static_cast<int>(kReadChunk));
+    m_buffer.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
+    return got > 0;
 }
 
 std::string CComms::ReadLine() {
     if (!IsOpen()) return {};
-    if (m_device->BytesWaiting() < kLineStartBytes) return {};
+    if (BytesQueued() < kLineStartBytes) return {};
 
-    std::string line;
-    std::size_t length = 0;  // bytes of this line so far, its line feed included
-    bool ended = false;
-    char byte = 0;
-    while (m_device->ReadByte(byte)) {
-        ++length;
-        if (byte == '\n') {
-            ended = true;
-            break;
+    std::size_t end = 0;
+    while ((end = m_buffer.find('\n')) == std::string::npos) {
+        // Without its line feed within the buffer's length the line is too long already: its
+        // bytes go, and the rest of it up to the line feed follows them.
+        if (m_buffer.size() >= kLineBufferSize) {
+            m_buffer.clear();
+            m_overlong = true;
         }
-        if (length <= kLineBufferSize) line.push_back(byte);
+        if (!ReadMore()) {
+            // A sentence cut short would parse to a wrong depth or fix: drop it whole.
+            m_lastLineTick.store(m_clock.TickCount());
+            EmptyBuffer();
+            return {};
+        }
     }
     m_lastLineTick.store(m_clock.TickCount());
 
-    // A sentence cut short or overrun would parse to a wrong depth or fix: drop it whole.
-    if (!ended || length > kLineBufferSize) return {};
+    const bool keep = !m_overlong && end + 1 <= kLineBufferSize;
+    std::string line = keep ? m_buffer.substr(0, end) : std::string();
+    m_buffer.erase(0, end + 1);
+    m_overlong = false;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

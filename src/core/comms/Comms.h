@@ -53,6 +53,9 @@ class CComms {
     // Takes the line settings of a set-up; the port number is left to whoever opens the port.
     void TakeLineSettings(const PortSettings& setup);
     SerialDevice& Device() { return *m_device; }
+    // Bytes received and not yet handed on as lines: the system's queue and the port's own
+    // buffer together; -1 when the status query fails. For the port's reader.
+    int BytesQueued();
 
     std::atomic<int> m_port{0};
     int m_timeoutIndex = 1;
@@ -65,9 +68,22 @@ class CComms {
     std::atomic<std::uint32_t> m_lastLineTick{0};
 
   private:
+    // Bytes a read may bring in one go: several sentences of a burst.
+    static constexpr std::size_t kReadChunk = 4096;
+
+    // Takes what the system has queued into the buffer in one read; false when the read failed
+    // or the port was closed meanwhile.
+    bool ReadMore();
+    void EmptyBuffer();
+
     UserInterface& m_ui;
     Clock& m_clock;
     std::unique_ptr<SerialDevice> m_device;
+    // Bytes read from the device and not yet framed into lines: the reader's alone, emptied
+    // when the port opens and on Purge.
+    std::string m_buffer;
+    // The start of the buffer belongs to a line already too long, dropped up to its line feed.
+    bool m_overlong = false;
 };
 
 }  // namespace pelm

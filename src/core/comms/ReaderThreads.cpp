@@ -77,7 +77,7 @@ int GpsReaderThread(CPelmDoc* doc) {
         {
             auto lock = doc->Lock();
             if (!doc->m_gpsHandlerIdle) {
-                // Only between a connect starting this reader and setting the flag.
+                // A connect sets the flag before it starts the reader; wait should it be clear.
                 lock.unlock();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;

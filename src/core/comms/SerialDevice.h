@@ -34,7 +34,7 @@ constexpr int BaudRateForIndex(int index) {
 enum class SerialOpenResult { Ok, OpenFailed, SettingsRejected };
 
 // One serial device of the operating system. Close may be called from another thread while
-// a reader is blocked in ReadByte or WaitForBytes; both then return at once, and the device is
+// a reader is blocked in Read or WaitForBytes; both then return at once, and the device is
 // released only after they have. Every call is safe on a closed device.
 class SerialDevice {
   public:
@@ -47,8 +47,9 @@ class SerialDevice {
     // Sleeps until at least minimum bytes are queued, the device is closed or timeoutMs passes
     // (-1 waits without limit); returns the bytes now waiting, -1 when closed or failed.
     virtual int WaitForBytes(int minimum, int timeoutMs) = 0;
-    // Blocks for one byte; false when the read failed or the device was closed meanwhile.
-    virtual bool ReadByte(char& byte) = 0;
+    // Blocks until a byte is queued, then takes what is queued, up to size bytes, in one read;
+    // 0 when the read failed or the device was closed meanwhile.
+    virtual int Read(char* into, int size) = 0;
     // Discards both the input and the output queue.
     virtual void Purge() = 0;
     virtual void Close() = 0;
@@ -57,6 +58,9 @@ class SerialDevice {
     // Whether port n could be opened now (present, not held by anyone), without changing its
     // settings; for the settings dialog's list of ports.
     virtual bool CanOpen(int port) const = 0;
+    // Why the last Open failed, for the surveyor: the device and the system's reason, such as
+    // "/dev/ttyS2: Permission denied"; empty when it did not fail or nothing more is known.
+    virtual std::string LastError() const { return {}; }
 };
 
 using SerialDeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;

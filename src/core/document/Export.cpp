@@ -1,13 +1,16 @@
 #include "document/Export.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "system/ErrorText.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -19,10 +22,29 @@ constexpr std::size_t kBlock = 1 << 20;
 // Records between two looks at the progress window's Cancel button.
 constexpr unsigned kRecordsPerStep = 1 << 14;
 
-std::string FileError(const std::string& what, const std::string& path, int error) {
-    std::string text = what + " " + path + ": " + std::strerror(error);
+std::string Limited(std::string text) {
     if (text.size() > 255) text.resize(255);
     return text;
+}
+
+std::string FileError(const std::string& what, const std::string& path, int error) {
+    return Limited(what + " " + path + ": " + SystemErrorText(error));
+}
+
+// Why the export may not put a file at path, or nothing. Only the file's status is asked:
+// nothing there is opened, so a FIFO or a device cannot hold the export up.
+const char* PlaceProblem(const std::string& path, const std::string& logPath) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::file_status status = fs::status(path, ignored);
+    // Absent, or out of reach: creating the file tells the system's reason.
+    if (!fs::exists(status)) return nullptr;
+    // Renamed over, a device node, FIFO or folder would be replaced by a plain file.
+    if (!fs::is_regular_file(status)) return "is not a regular file.";
+    // The same file under any name (a link, a linked folder): replaced, the log would be lost,
+    // and the open log would go on taking records into a file no longer there.
+    if (fs::equivalent(path, logPath, ignored)) return "is the log being exported.";
+    return nullptr;
 }
 
 struct FileCloser {
@@ -39,11 +61,29 @@ bool IsHexExportName(const std::string& path) {
     return dot != std::string::npos && name.find("hex", dot + 1) != std::string::npos;
 }
 
+std::string ExportTargetProblem(const std::string& path, const std::string& logPath) {
+    const std::string scratch = ScratchPath(path);
+    if (const char* problem = PlaceProblem(path, logPath)) {
+        return Limited("Cannot export to " + path + ": it " + problem);
+    }
+    if (const char* problem = PlaceProblem(scratch, logPath)) {
+        return Limited("Cannot export to " + path + ": " + scratch + " " + problem);
+    }
+    return {};
+}
+
+std::string ScratchPath(const std::string& path) {
+    return path + ".partial";
+}
+
 ExportResult ExportLog(CLogFile& log, CPelmData& record, const std::string& path, bool hex,
                        ProgressWindow* progress, std::string& error) {
-    // A file already there must be one we may overwrite, as a plain create would require.
-    if (std::FILE* existing = std::fopen(path.c_str(), "rb")) {
-        std::fclose(existing);
+    error = ExportTargetProblem(path, log.Path());
+    if (!error.empty()) return ExportResult::Failed;
+    // A file already there must be one we may overwrite, as a plain create would require. It
+    // is a regular file by now, which opens without waiting.
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) {
         if (std::FILE* writable = std::fopen(path.c_str(), "r+b")) {
             std::fclose(writable);
         } else {
@@ -51,7 +91,7 @@ ExportResult ExportLog(CLogFile& log, CPelmData& record, const std::string& path
             return ExportResult::Failed;
         }
     }
-    const std::string scratch = path + ".partial";
+    const std::string scratch = ScratchPath(path);
     std::remove(scratch.c_str());
     File out(std::fopen(scratch.c_str(), "wbx"));
     if (!out) {
@@ -123,25 +163,40 @@ void CPelmDoc::OnExport() {
     if (!chosen) return;
     const bool hex = IsHexExportName(*chosen);
 
+    // The export reads the records there now through a handle of its own, without the lock:
+    // the readers go on logging while it runs, and the log's own position stays where it is.
+    std::string logPath;
     std::uint64_t size = 0;
     {
         auto lock = Lock();
         if (!m_pLogFile) return;
+        logPath = m_pLogFile->Path();
         size = m_pLogFile->Size();
     }
-    std::unique_ptr<ProgressWindow> progress;
-    if (size >= kProgressFrom) progress = m_ui.BeginProgress("Exporting " + *chosen, size);
+    std::string error = ExportTargetProblem(*chosen, logPath);
+    CLogFile log;
+    if (error.empty() && !log.OpenForReading(logPath, size)) error = log.ErrorText();
+    if (!error.empty()) {
+        m_ui.MessageBox(error);
+        return;
+    }
 
-    std::string error;
+    // Replay, ticked by the progress window's events, holds still until the export is done.
+    struct Exporting {
+        explicit Exporting(std::atomic<bool>& flag) : m_flag(flag) { m_flag = true; }
+        ~Exporting() { m_flag = false; }
+        Exporting(const Exporting&) = delete;
+        Exporting& operator=(const Exporting&) = delete;
+        std::atomic<bool>& m_flag;
+    };
     ExportResult result = ExportResult::Done;
     {
-        auto lock = Lock();
-        if (!m_pLogFile) return;
-        m_bExporting = true;
-        result = ExportLog(*m_pLogFile, *m_pRecord, *chosen, hex, progress.get(), error);
-        m_bExporting = false;
+        const Exporting exporting(m_bExporting);
+        std::unique_ptr<ProgressWindow> progress;
+        if (size >= kProgressFrom) progress = m_ui.BeginProgress("Exporting " + *chosen, size);
+        CPelmData record;
+        result = ExportLog(log, record, *chosen, hex, progress.get(), error);
     }
-    progress.reset();
     if (result == ExportResult::Failed) m_ui.MessageBox(error);
 }
 

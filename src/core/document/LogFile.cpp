@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "system/ErrorText.h"
 
 namespace pelm {
 
@@ -19,7 +23,7 @@ CLogFile::~CLogFile() {
 }
 
 void CLogFile::SetError(const std::string& what, int error) {
-    m_error = what + " " + m_path + ": " + std::strerror(error);
+    m_error = what + " " + m_path + ": " + SystemErrorText(error);
     if (m_error.size() > 255) m_error.resize(255);
 }
 
@@ -29,6 +33,7 @@ void CLogFile::UseStream(std::FILE* file) {
     m_buffer.resize(kReadBuffer);
     m_readable = true;
     m_bufferAt = m_bufferEnd = 0;
+    m_readEnd = kWholeFile;
 }
 
 bool CLogFile::Open(const std::string& path) {
@@ -45,15 +50,24 @@ bool CLogFile::Open(const std::string& path) {
     return true;
 }
 
-bool CLogFile::OpenForReading(const std::string& path) {
+bool CLogFile::OpenForReading(const std::string& path, std::uint64_t size) {
     Close();
     m_path = path;
+    // Opening a FIFO waits for a writer that may never come; a device may never end.
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        m_error = "Cannot open " + path + ": it is not a regular file.";
+        if (m_error.size() > 255) m_error.resize(255);
+        return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         SetError("Cannot open", errno);
         return false;
     }
     UseStream(file);
+    m_readEnd = size;
     return true;
 }
 
@@ -70,10 +84,18 @@ std::size_t CLogFile::Read(std::span<std::uint8_t> data) {
     std::size_t done = 0;
     while (done < data.size()) {
         if (m_bufferAt == m_bufferEnd) {
-            m_bufferAt = 0;
+            m_bufferAt = m_bufferEnd = 0;
+            std::size_t want = m_buffer.size();
+            if (m_readEnd != kWholeFile) {
+                // The stream is unbuffered, so its position is the file's.
+                const long at = std::ftell(m_file);
+                if (at < 0 || static_cast<std::uint64_t>(at) >= m_readEnd) break;
+                want = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(want, m_readEnd - static_cast<std::uint64_t>(at)));
+            }
             // Records appended since the last read at the end are there to read now.
             std::clearerr(m_file);
-            m_bufferEnd = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+            m_bufferEnd = std::fread(m_buffer.data(), 1, want, m_file);
             if (m_bufferEnd == 0) break;
         }
         const std::size_t n = std::min(data.size() - done, m_bufferEnd - m_bufferAt);

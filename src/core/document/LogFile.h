@@ -17,6 +17,8 @@ namespace pelm {
 // to the device by overriding Open and Flush.
 class CLogFile {
   public:
+    static constexpr std::uint64_t kWholeFile = UINT64_MAX;
+
     CLogFile() = default;
     virtual ~CLogFile();
     CLogFile(const CLogFile&) = delete;
@@ -25,8 +27,10 @@ class CLogFile {
     // Opens for reading and appending, creating the file when it is absent and keeping what it
     // holds. On failure returns false and ErrorText() names the file and the system's reason.
     virtual bool Open(const std::string& path);
-    // Opens a log that must exist, for reading only (batch export).
-    bool OpenForReading(const std::string& path);
+    // Opens a log that must exist, for reading only (export), through a handle of its own.
+    // Reading ends after the first size bytes, so records appended after the caller took the
+    // size are left to the next export. Anything but a regular file is refused unopened.
+    bool OpenForReading(const std::string& path, std::uint64_t size = kWholeFile);
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
 
@@ -61,6 +65,8 @@ class CLogFile {
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_bufferAt = 0;
     std::size_t m_bufferEnd = 0;
+    // Where reading stops: the file's length when the reader took it, or the whole file.
+    std::uint64_t m_readEnd = kWholeFile;
     std::string m_path;
     std::string m_error;
 };

@@ -96,29 +96,36 @@ void CPelmDoc::OnEchoConnect() {
         auto lock = Lock();
         m_sounderPort.Close();
         m_depth = 0.0;
+        m_depthHandlerIdle = false;
         UpdateAllViews(kHintEchoDisconnected);
-    } else {
-        // The port's last reader leaves before the port can open again.
-        WaitForEchoReader();
-        // The settings dialog is modal: the readers go on while the surveyor chooses.
-        m_sounderPort.Configure();
-        StartEchoReaderThread();
+        return;
     }
-    auto lock = Lock();
-    m_depthHandlerIdle = m_sounderPort.IsOpen();
+    // The port's last reader leaves before the port can open again.
+    WaitForEchoReader();
+    // The settings dialog is modal: the readers go on while the surveyor chooses.
+    m_sounderPort.Configure();
+    // Set before the reader starts, so that its very first line is handled.
+    {
+        auto lock = Lock();
+        m_depthHandlerIdle = m_sounderPort.IsOpen();
+    }
+    StartEchoReaderThread();
 }
 
 void CPelmDoc::OnGpsConnect() {
     if (m_gpsPort.IsOpen()) {
         auto lock = Lock();
         m_gpsPort.Close();
-    } else {
-        WaitForGpsReader();
-        m_gpsPort.Configure();
-        StartGpsReaderThread();
+        m_gpsHandlerIdle = false;
+        return;
     }
-    auto lock = Lock();
-    m_gpsHandlerIdle = m_gpsPort.IsOpen();
+    WaitForGpsReader();
+    m_gpsPort.Configure();
+    {
+        auto lock = Lock();
+        m_gpsHandlerIdle = m_gpsPort.IsOpen();
+    }
+    StartGpsReaderThread();
 }
 
 void CPelmDoc::ReopenPorts(const PortSettings& echo, const PortSettings& gps) {

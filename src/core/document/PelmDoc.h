@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -195,9 +196,8 @@ class CPelmDoc {
     std::string m_strLogFailure;
     bool m_logUnsynced = false;
     std::uint32_t m_logSyncTick = 0;
-    // While an export reads the log, a replay tick (run by the progress window's event loop)
-    // must not move the read position.
-    bool m_bExporting = false;
+    // Set while an export runs, outside the lock: replay holds still until it is done.
+    std::atomic<bool> m_bExporting{false};
 };
 
 }  // namespace pelm

@@ -5,20 +5,17 @@
 namespace pelm {
 
 HintQueue::HintQueue(Deliver deliver, Wake wake)
-    : m_deliver(std::move(deliver)), m_wake(std::move(wake)), m_owner(std::this_thread::get_id()) {}
+    : m_deliver(std::move(deliver)), m_wake(std::move(wake)) {}
 
 void HintQueue::Post(int hint) {
-    bool wakeOwner = false;
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         m_pending.push_back(hint);
-        wakeOwner = std::this_thread::get_id() != m_owner && m_pending.size() == 1;
+        wake = !m_drainDue;
+        m_drainDue = true;
     }
-    if (std::this_thread::get_id() == m_owner) {
-        Drain();
-    } else if (wakeOwner && m_wake) {
-        m_wake();
-    }
+    if (wake && m_wake) m_wake();
 }
 
 void HintQueue::Drain() {
@@ -29,7 +26,10 @@ void HintQueue::Drain() {
         int hint = 0;
         {
             std::lock_guard lock(m_mutex);
-            if (m_pending.empty()) break;
+            if (m_pending.empty()) {
+                m_drainDue = false;
+                break;
+            }
             hint = m_pending.front();
             m_pending.pop_front();
         }

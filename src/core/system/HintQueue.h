@@ -3,20 +3,20 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace pelm {
 
 // Carries view-update hints from any thread to the views on the user-interface thread, in the
-// order they were raised. A hint raised on the user-interface thread is delivered at once, after
-// any hints still queued from the reader threads, so the views never see them out of order.
+// order they were raised. Every hint waits for the next drain, the user-interface thread's own
+// included: hints are raised with the document locked, and the views they wake read the
+// document and paint, which must happen after the lock is released.
 class HintQueue {
   public:
     using Deliver = std::function<void(int hint)>;
     using Wake = std::function<void()>;
 
-    // deliver runs on the owning (user-interface) thread; wake is called from another thread
-    // after a hint is queued and must arrange for Drain() to run on the owning thread.
+    // deliver runs on the user-interface thread; wake is called, from any thread, when a hint is
+    // queued and no drain is due yet, and must arrange for Drain() to run there soon.
     HintQueue(Deliver deliver, Wake wake);
 
     void Post(int hint);
@@ -25,9 +25,9 @@ class HintQueue {
   private:
     Deliver m_deliver;
     Wake m_wake;
-    std::thread::id m_owner;
     std::mutex m_mutex;
     std::deque<int> m_pending;
+    bool m_drainDue = false;
     bool m_draining = false;
 };
 

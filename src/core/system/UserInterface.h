@@ -33,8 +33,9 @@ struct FileChoice {
     bool askBeforeCreating = false;
 };
 
-// The window of a long task, with a Cancel button. The task holds the document lock while it
-// runs, so the window only shows progress and takes the Cancel click; it runs no command.
+// The window of a long task, with a Cancel button. It only shows progress and takes the
+// Cancel click; it runs no command. Its events are handled without the document lock, so the
+// readers go on meanwhile.
 class ProgressWindow {
   public:
     virtual ~ProgressWindow() = default;

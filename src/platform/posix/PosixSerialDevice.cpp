@@ -16,6 +16,7 @@
 
 #include "comms/PortMap.h"
 #include "posix/SerialTermios.h"
+#include "system/ErrorText.h"
 
 namespace pelm {
 
@@ -38,11 +39,12 @@ class PosixSerialDevice final : public SerialDevice {
     SerialOpenResult Open(const PortSettings& settings) override;
     int BytesWaiting() override;
     int WaitForBytes(int minimum, int timeoutMs) override;
-    bool ReadByte(char& byte) override;
+    int Read(char* into, int size) override;
     void Purge() override;
     void Close() override;
     std::string DevicePath(int port) const override { return PosixDevicePath(port); }
     bool CanOpen(int port) const override;
+    std::string LastError() const override { return m_lastError; }
 
   private:
     // Holds the tty open for one reader call: Close wakes the call and waits for it to end
@@ -90,6 +92,8 @@ class PosixSerialDevice final : public SerialDevice {
     // Reader-side state of the open tty.
     std::atomic<int> m_wakeCount{0};
     std::atomic<bool> m_hungUp{false};
+    // Why the last Open failed; the opening thread's alone.
+    std::string m_lastError;
 };
 
 void CloseQuietly(int& fd) {
@@ -99,29 +103,46 @@ void CloseQuietly(int& fd) {
 
 SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
     Close();
+    m_lastError.clear();
     const std::string path = PosixDevicePath(settings.m_port);
-    if (path.empty()) return SerialOpenResult::OpenFailed;
+    if (path.empty()) {
+        m_lastError = "COM" + std::to_string(settings.m_port) + " is not mapped to a device";
+        return SerialOpenResult::OpenFailed;
+    }
+    // The reason tells the surveyor what to fix; on Linux most often "Permission denied" for a
+    // user outside the device's group (dialout).
+    const auto failed = [this, &path](int error) {
+        m_lastError = path + ": " + SystemErrorText(error);
+        return SerialOpenResult::OpenFailed;
+    };
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return SerialOpenResult::OpenFailed;
+    if (fd < 0) return failed(errno);
     // Ports are never shared: the lock keeps out every other opener of the device (root
     // included), the exclusive mode keeps out programs that do not lock.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         CloseQuietly(fd);
-        return SerialOpenResult::OpenFailed;
+        // Held by another opener: what the system says of a tty held exclusively.
+        return failed(error == EWOULDBLOCK ? EBUSY : error);
     }
     ::ioctl(fd, TIOCEXCL);
 
-    auto reject = [&fd] {
+    auto reject = [this, &fd, &path](const std::string& reason) {
+        m_lastError = path + ": " + reason;
         ::ioctl(fd, TIOCNXCL);
         CloseQuietly(fd);
         return SerialOpenResult::SettingsRejected;
     };
     termios t{};
-    if (::tcgetattr(fd, &t) != 0) return reject();
+    if (::tcgetattr(fd, &t) != 0) return reject(SystemErrorText(errno));
     const int customRate = ApplyPortSettings(t, settings);
-    if (::tcsetattr(fd, TCSANOW, &t) != 0) return reject();
-    if (customRate != 0 && !SetLineRate(fd, customRate)) return reject();
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) return reject(SystemErrorText(errno));
+    errno = 0;
+    if (customRate != 0 && !SetLineRate(fd, customRate)) {
+        return reject(errno != 0 ? SystemErrorText(errno)
+                                 : "cannot run at " + std::to_string(customRate) + " baud");
+    }
 
     // The modem control lines follow the flow choice: held low unless "Dtr" handshaking asks
     // for them. Ports without modem lines (pseudo-terminals) refuse this harmlessly.
@@ -135,9 +156,10 @@ SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
 
     int wake[2] = {-1, -1};
     if (::pipe(wake) != 0) {
+        const int error = errno;
         ::ioctl(fd, TIOCNXCL);
         CloseQuietly(fd);
-        return SerialOpenResult::OpenFailed;
+        return failed(error);
     }
     for (int end : wake) {
         ::fcntl(end, F_SETFD, FD_CLOEXEC);
@@ -230,33 +252,33 @@ int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
     }
 }
 
-bool PosixSerialDevice::ReadByte(char& byte) {
+int PosixSerialDevice::Read(char* into, int size) {
     Use use(*this);
-    if (!use || m_hungUp) return false;
+    if (!use || m_hungUp || size <= 0) return 0;
     while (true) {
-        const ssize_t got = ::read(use.Fd(), &byte, 1);
-        if (got == 1) return true;
+        const ssize_t got = ::read(use.Fd(), into, static_cast<std::size_t>(size));
+        if (got > 0) return static_cast<int>(got);
         if (got == 0) {  // end of file on a tty: the other end hung up
             m_hungUp = true;
-            return false;
+            return 0;
         }
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
             if (errno == EIO) m_hungUp = true;
-            return false;
+            return 0;
         }
 
         SetWakeCount(use.Fd(), 1);
         pollfd fds[2] = {{use.Fd(), POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return 0;
         }
-        if (fds[1].revents != 0) return false;
+        if (fds[1].revents != 0) return 0;
         if ((fds[0].revents & POLLIN) == 0 &&
             (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             m_hungUp = true;
-            return false;
+            return 0;
         }
     }
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -70,6 +77,70 @@ TEST(ExportMain, WritesWhatTheExportCommandWritesAndFailsClearly) {
     }
     EXPECT_FALSE(fs::exists(dir / "x.s2k"));
     EXPECT_FALSE(fs::exists(dir / "y.s2k"));
+    fs::remove_all(dir);
+}
+
+// An output that is the log under any name, that has the log as its scratch file, or that is
+// not a regular file, and a log that is not one: refused with the file named and exit code 1,
+// nothing opened that could wait for ever, the log's bytes untouched.
+TEST(ExportMain, RefusesOutputsThatWouldEatTheLogOrReplaceANode) {
+    const fs::path dir = fs::temp_directory_path() / "pelm-cli-refused";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto at = [&dir](const char* name) { return (dir / name).string(); };
+    const std::string log = at("survey.dlo");
+    const std::string bytes(80, '\x10');
+    std::ofstream(log, std::ios::binary) << bytes;
+    fs::create_symlink(log, dir / "link.s2k");
+    fs::create_hard_link(log, dir / "hard.s2k");
+    fs::create_hard_link(log, dir / "out.s2k.partial");
+    fs::create_directory_symlink(dir, dir / "alias");
+    ASSERT_EQ(::mknod(at("null.s2k").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mkfifo(at("pipe.s2k").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.s2k");
+
+    const std::string isLog = " is the log being exported.\n";
+    const std::string notRegular = " is not a regular file.\n";
+    const struct {
+        std::string log;
+        std::string out;
+        std::string error;
+    } cases[] = {
+        {log, log, "Cannot export to " + log + ": it" + isLog},
+        {log, at("link.s2k"), "Cannot export to " + at("link.s2k") + ": it" + isLog},
+        {at("link.s2k"), log, "Cannot export to " + log + ": it" + isLog},
+        {log, at("hard.s2k"), "Cannot export to " + at("hard.s2k") + ": it" + isLog},
+        {log, at("alias/survey.dlo"),
+         "Cannot export to " + at("alias/survey.dlo") + ": it" + isLog},
+        {log, at("out.s2k"),
+         "Cannot export to " + at("out.s2k") + ": " + at("out.s2k.partial") + isLog},
+        {log, at("null.s2k"), "Cannot export to " + at("null.s2k") + ": it" + notRegular},
+        {log, at("pipe.s2k"), "Cannot export to " + at("pipe.s2k") + ": it" + notRegular},
+        {log, at("folder.s2k"), "Cannot export to " + at("folder.s2k") + ": it" + notRegular},
+        {at("pipe.s2k"), at("x.s2k"), "Cannot open " + at("pipe.s2k") + ": it" + notRegular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log + " -> " + c.out);
+        std::ostringstream out, err;
+        auto code = std::async(std::launch::async, [&] {
+            return ExportMain({c.log, c.out}, out, err);
+        });
+        if (code.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // A FIFO opened for reading or writing waits for the other end: set it free.
+            const int freeing = ::open(at("pipe.s2k").c_str(), O_RDWR | O_NONBLOCK);
+            code.wait();
+            if (freeing >= 0) ::close(freeing);
+            ADD_FAILURE() << "the export hung";
+        }
+        EXPECT_EQ(code.get(), 1);
+        EXPECT_EQ(err.str(), "pelmlog export: " + c.error);
+        EXPECT_EQ(Contents(log), bytes);
+    }
+    EXPECT_EQ(fs::hard_link_count(log), 3U);
+    EXPECT_TRUE(fs::is_character_file(dir / "null.s2k"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.s2k"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.s2k"));
+    EXPECT_FALSE(fs::exists(dir / "x.s2k"));
     fs::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -203,7 +205,41 @@ TEST(HeadlessProcess, AnEchoSounderPortThatCannotOpenIsReported) {
         {"--port", "3=/nonexistent/pelmlog-tty", "--echo-port", "3", "--ticks", "2"});
     ASSERT_TRUE(logger.Started());
     EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
-    EXPECT_NE(logger.Output().find("Failed to open COM3:"), std::string::npos) << logger.Output();
+    EXPECT_NE(logger.Output().find(
+                  "Failed to open COM3:\n/nonexistent/pelmlog-tty: No such file or directory\n"),
+              std::string::npos)
+        << logger.Output();
+}
+
+// The batch export onto its own log or onto a FIFO: refused on stderr with exit code 1, the
+// log unchanged, and no wait for a FIFO's other end.
+TEST(HeadlessProcess, AnExportThatWouldEatTheLogOrWaitOnAFifoIsRefused) {
+    const std::string dir =
+        ::testing::TempDir() + "pelm-headless-export-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    const std::string log = dir + "/survey.dlo";
+    const std::string fifo = dir + "/pipe.s2k";
+    const std::string bytes(40, '\x10');
+    std::ofstream(log, std::ios::binary) << bytes;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string out;
+        std::string output;
+    } cases[] = {
+        {log, "pelmlog export: Cannot export to " + log + ": it is the log being exported.\n"},
+        {fifo, "pelmlog export: Cannot export to " + fifo + ": it is not a regular file.\n"},
+    };
+    for (const auto& c : cases) {
+        HeadlessProcess exporter({"export", log, c.out});
+        ASSERT_TRUE(exporter.Started());
+        EXPECT_TRUE(ExitedWith(exporter.Ended(), 1)) << exporter.Output();
+        EXPECT_EQ(exporter.Output(), c.output);
+        std::ifstream in(log, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+    }
+    std::remove(fifo.c_str());
+    std::remove(log.c_str());
+    ::rmdir(dir.c_str());
 }
 
 TEST(HeadlessProcess, PortNumbersOutsideTheRangeAreRefused) {

@@ -66,10 +66,10 @@ class PtyPort : public ::testing::Test {
 
     // Sends bytes and waits until the port has them all queued.
     void Arrive(const std::string& bytes) {
-        const int before = port.Device().BytesWaiting();
+        const int before = port.BytesQueued();
         pty.Send(bytes);
         const int expected = before + static_cast<int>(bytes.size());
-        ASSERT_TRUE(Eventually([&] { return port.Device().BytesWaiting() == expected; }));
+        ASSERT_TRUE(Eventually([&] { return port.BytesQueued() == expected; }));
     }
 
     // Starts ReadLine on another thread and waits until it has taken every queued byte, so
@@ -91,12 +91,12 @@ TEST_F(PtyPort, ALineStartsOnlyOnceSixBytesAreQueued) {
     Arrive("1.2\r\n");
     EXPECT_EQ(port.ReadLine(), "");
     EXPECT_EQ(port.m_lastLineTick, 0u);
-    EXPECT_EQ(port.Device().BytesWaiting(), 5);
+    EXPECT_EQ(port.BytesQueued(), 5);
 
     Arrive("4");
     EXPECT_EQ(port.ReadLine(), "1.2");
     EXPECT_EQ(port.m_lastLineTick, 777u);
-    EXPECT_EQ(port.Device().BytesWaiting(), 1);
+    EXPECT_EQ(port.BytesQueued(), 1);
 }
 
 TEST_F(PtyPort, OnlyACarriageReturnRightBeforeTheLineFeedIsCut) {
@@ -112,7 +112,7 @@ TEST_F(PtyPort, OnlyACarriageReturnRightBeforeTheLineFeedIsCut) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
         Arrive(c.bytes);
         for (const std::string& line : c.lines) EXPECT_EQ(port.ReadLine(), line);
-        EXPECT_EQ(port.Device().BytesWaiting(), 0);
+        EXPECT_EQ(port.BytesQueued(), 0);
     }
 }
 
@@ -189,23 +189,29 @@ TEST_F(PtyPort, ConfigureClosesFirstThenOpensAndPurgesWhatTheDialogChose) {
     pty.Send("more stale\r\n");
     ASSERT_TRUE(port.Configure());
     EXPECT_EQ(port.m_lastPort, 3);
-    EXPECT_EQ(port.Device().BytesWaiting(), 0);
+    EXPECT_EQ(port.BytesQueued(), 0);
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST(CommsOpen, FailuresNameThePortAsTheSystemDoes) {
+// The first line names the port as the system does; the second the device and the reason.
+TEST(CommsOpen, FailuresNameThePortAsTheSystemDoesThenTheDeviceAndWhy) {
     const struct {
         int port;
         const char* path;
-        const char* message;
+        const char* first;
+        const char* second;
     } cases[] = {
-        {3, "", "Failed to open COM3:"},
-        {3, "/dev/pelmlog-no-such-port", "Failed to open COM3:"},
-        {12, "/dev/pelmlog-no-such-port", "Failed to open \\\\.\\COM12"},
-        {3, "/dev/null", "Problem with COM3:"},  // opens, but is no serial line
+        {3, "", "Failed to open COM3:", "COM3 is not mapped to a device"},
+        {3, "/dev/pelmlog-no-such-port",
+         "Failed to open COM3:", "/dev/pelmlog-no-such-port: No such file or directory"},
+        {12, "/dev/pelmlog-no-such-port", "Failed to open \\\\.\\COM12",
+         "/dev/pelmlog-no-such-port: No such file or directory"},
+        {3, "/dev", "Failed to open COM3:", "/dev: Is a directory"},
+        // Opens, but is no serial line.
+        {3, "/dev/null", "Problem with COM3:", "/dev/null: Inappropriate ioctl for device"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.first);
         ClearPortDevicePaths();
         SetPortDevicePath(c.port, c.path);
         ScriptedUserInterface ui;
@@ -213,7 +219,7 @@ TEST(CommsOpen, FailuresNameThePortAsTheSystemDoes) {
         CComms port(ui, clock, MakePosixSerialDevice());
         port.m_port = c.port;
         EXPECT_FALSE(port.Open());
-        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(c.first) + "\n" + c.second});
         EXPECT_EQ(port.m_lastPort, 0);
         EXPECT_EQ(port.ReadLine(), "");
         port.Close();
@@ -242,8 +248,10 @@ TEST(CommsOpen, APortIsNeverShared) {
         EXPECT_FALSE(second.Open());
         second.Close();
     }
-    EXPECT_EQ(ui.messages,
-              (std::vector<std::string>{"Failed to open COM3:", "Failed to open COM4:"}));
+    // Both name the device held by the first: the system's answer for a tty held exclusively.
+    const std::string held = "\n" + pty.SlavePath() + ": Device or resource busy";
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Failed to open COM3:" + held,
+                                                     "Failed to open COM4:" + held}));
 
     first.Close();
     EXPECT_EQ(first.m_lastPort, 3);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -133,6 +134,36 @@ TEST_F(Readers, DisconnectingTheEchoSounderEndsItsReaderWithTheResets) {
     });
 }
 
+// The idle flag is set before the reader starts, so a line that arrives at once is handled.
+// The test holds the document from the dialog on: the connect then waits at the flag. A line
+// sent meanwhile (well after the open's purge) must still be queued when the document is let
+// go, as no reader may take it before the flag is set; then it is handled.
+TEST_F(Readers, AConnectedEchoSounderHandlesALineThatArrivesAtOnce) {
+    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    std::promise<void> holding;
+    int queuedWhileHeld = -1;
+    std::thread user;
+    f.ui.serialDialog = [&](CComms& port) {
+        port.m_port = 1;
+        user = std::thread([&] {
+            auto lock = f.doc->Lock();
+            holding.set_value();
+            Eventually([&] { return f.doc->m_sounderPort.Device().BytesWaiting() >= 0; });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            echo.Send("4.25\r\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            queuedWhileHeld = f.doc->m_sounderPort.Device().BytesWaiting();
+        });
+        holding.get_future().wait();
+        return true;
+    };
+    f.doc->OnEchoConnect();
+    user.join();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    EXPECT_EQ(queuedWhileHeld, 6);
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 4.25) < 1e-9; }));
+}
+
 TEST_F(Readers, AReconnectedPortGetsItsNextReaderOnlyAfterTheOldOneLeft) {
     f.doc->OnEchoConnect();
     ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
@@ -163,7 +194,7 @@ TEST_F(Readers, GpsReaderGathersMultiPartSentencesAcrossLines) {
     });
     f.doc->OnGpsConnect();
     ASSERT_TRUE(f.doc->m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
-    EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_gpsHandlerIdle; }));
+    // The GPS reader clears its flag while it waits for a line; its first line shows the flag.
 
     // One line at a time: a sentence that passes the parser's first tests purges the port.
     gps.Send("17=10.0 38=10.0\r\n");
@@ -249,7 +280,9 @@ TEST_F(Readers, ReopenedPortsHandleTheirFirstLines) {
 TEST_F(Readers, AReopenedPortThatFailsIsReportedAndLeftClosed) {
     SetPortDevicePath(3, "/nonexistent/pelmlog-tty");
     f.doc->ReopenPorts(OnPort(3), OnPort(2));
-    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:"});
+    EXPECT_EQ(f.ui.messages,
+              std::vector<std::string>{
+                  "Failed to open COM3:\n/nonexistent/pelmlog-tty: No such file or directory"});
     EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
     EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
     EXPECT_TRUE(f.doc->m_gpsPort.IsOpen());

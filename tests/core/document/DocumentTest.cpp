@@ -155,7 +155,9 @@ TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
         return true;
     };
     f.doc->OnGpsConnect();
-    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:"});
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:\n"
+                                                      "/nonexistent/pelmlog-no-such-tty: "
+                                                      "No such file or directory"});
     EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
     EXPECT_FALSE(f.doc->m_gpsHandlerIdle);
     EXPECT_EQ(f.doc->m_gpsPort.m_port, 0);

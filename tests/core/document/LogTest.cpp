@@ -1,11 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comms/PortMap.h"
@@ -242,7 +256,7 @@ TEST_F(ReplayDoc, DepthsAreTakenUpEventsChangeNothingAndTheEndStopsRunning) {
     EXPECT_FALSE(doc->m_bReplayRunning);
 }
 
-TEST_F(ReplayDoc, LoggingOrAnExportDuringReplayEndsItAtTheNextTick) {
+TEST_F(ReplayDoc, LoggingDuringReplayEndsItAndAnExportLeavesItsPlace) {
     StartReplay(
         {RecordBytes(0x10, 0, 0, 100), RecordBytes(0x10, 0, 0, 200), RecordBytes(0x10, 0, 0, 300)});
     doc->ReplayStep();
@@ -252,14 +266,19 @@ TEST_F(ReplayDoc, LoggingOrAnExportDuringReplayEndsItAtTheNextTick) {
     EXPECT_FALSE(doc->m_bReplayRunning);
     EXPECT_EQ(fs::file_size(dir / "replay.dlo"), 4U * 40U);
 
+    // The export reads through a handle of its own: the replay goes on with its next record.
     doc->OnLogging();
     doc->m_pLogFile->SeekToBegin();
     doc->m_bReplayRunning = true;
     doc->ReplayStep();
+    EXPECT_DOUBLE_EQ(doc->m_depth, 1.0);
     ui.chosenFile = Path("out.s2k");
     doc->OnExport();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(fs::exists(dir / "out.s2k"));
     doc->ReplayStep();
-    EXPECT_FALSE(doc->m_bReplayRunning);
+    EXPECT_TRUE(doc->m_bReplayRunning);
+    EXPECT_DOUBLE_EQ(doc->m_depth, 2.0);
 }
 
 TEST_F(LogDoc, EventsNumberTheirRecordsAndNameWaypoints) {
@@ -372,9 +391,22 @@ TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
     ChooseLog(dir / "big.dlo", true);
     WriteFile(dir / "out.s2k", Bytes{'o', 'l', 'd'});
 
+    // Replay, ticked meanwhile by the progress window's events, holds still.
+    doc->m_pLogFile->SeekToBegin();
+    doc->m_bReplayRunning = true;
+    std::vector<double> depthsAfterReplayTicks;
+    ui.onProgressStep = [&] {
+        doc->m_depth = -1.0;
+        doc->ReplayStep();
+        depthsAfterReplayTicks.push_back(doc->m_depth);
+    };
     ui.chosenFile = Path("out.s2k");
     ui.cancelAfterSteps = 3;
     doc->OnExport();
+    EXPECT_EQ(depthsAfterReplayTicks, std::vector<double>(3, -1.0));
+    ui.onProgressStep = nullptr;
+    doc->ReplayStep();
+    EXPECT_DOUBLE_EQ(doc->m_depth, 12.34);
     ASSERT_EQ(ui.progressTotals, (std::vector<std::uint64_t>{log.size()}));
     EXPECT_EQ(ui.progressSteps.size(), 3U);
     EXPECT_EQ(FileBytes(dir / "out.s2k"), (Bytes{'o', 'l', 'd'}));
@@ -385,6 +417,203 @@ TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
     doc->OnExport();
     EXPECT_EQ(fs::file_size(dir / "out.s2k"), 300000U * 67U);
     EXPECT_GT(ui.progressSteps.back(), log.size() / 2);
+}
+
+// The export reads through a handle of its own, outside the document lock: while a long export
+// runs, the echo reader goes on making a record of every line, none lost, and the export holds
+// exactly the records that were there when it began.
+TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
+    constexpr std::size_t kRecords = 300000;  // enough for the progress window
+    Bytes log;
+    log.reserve(kRecords * 40);
+    const Bytes record = RecordBytes(0x10, 3, -1, 1234);
+    for (std::size_t i = 0; i < kRecords; ++i) log.insert(log.end(), record.begin(), record.end());
+    WriteFile(dir / "long.dlo", log);
+    ChooseLog(dir / "long.dlo", true);
+    doc->OnLogging();
+    // The records logged meanwhile are valid ones, which an export would show.
+    clock.utc = UtcTime{2018, 6, 4, 14, 9, 5, 7, 0};
+
+    PseudoTerminal echo;
+    ClearPortDevicePaths();
+    SetPortDevicePath(1, echo.SlavePath());
+    ui.serialDialog = [](CComms& port) {
+        port.m_port = 1;
+        return true;
+    };
+    doc->OnEchoConnect();
+    ASSERT_TRUE(doc->m_sounderPort.IsOpen()) << testing::PrintToString(ui.messages);
+
+    // Each progress step takes a while, so that the export lasts about a second; the depths
+    // logged so far are noted at each.
+    std::vector<int> loggedAtStep;
+    std::atomic<bool> exporting{false};
+    ui.onProgressStep = [&] {
+        exporting = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        auto lock = doc->Lock();
+        loggedAtStep.push_back(doc->m_nDepthCount);
+    };
+    // The sounder: fifty lines a second, from the export's first step until after its end.
+    std::atomic<bool> sounding{true};
+    std::atomic<int> sent{0};
+    std::thread sounder([&] {
+        while (sounding) {
+            if (exporting) {
+                echo.Send("2.50\r\n");
+                ++sent;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ui.chosenFile = Path("long.s2k");
+    doc->OnExport();
+    sounding = false;
+    sounder.join();
+
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
+    ASSERT_GE(loggedAtStep.size(), 10U);
+    EXPECT_GT(loggedAtStep.back(), loggedAtStep.front());  // logged while the export ran
+    const bool allLogged = Eventually([&] {
+        auto lock = doc->Lock();
+        return doc->m_nDepthCount == sent;
+    });
+    EXPECT_TRUE(allLogged) << doc->m_nDepthCount << " of " << sent;
+    EXPECT_EQ(fs::file_size(dir / "long.dlo"), (kRecords + static_cast<std::size_t>(sent)) * 40);
+    // One 67-byte line (worked out in the test above) for each record there at the start, and
+    // none of those logged meanwhile.
+    EXPECT_EQ(fs::file_size(dir / "long.s2k"), kRecords * 67);
+
+    doc->OnEchoConnect();
+    doc->WaitForEchoReader();
+    ClearPortDevicePaths();
+}
+
+// Runs the export on a thread of its own: a FIFO opened for reading would wait for a writer for
+// ever. Should it hang, opening the FIFO here sets it free and the test fails.
+void ExportWithoutHanging(CPelmDoc& doc, const std::string& fifo) {
+    auto done = std::async(std::launch::async, [&doc] { doc.OnExport(); });
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+    const int freeing = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    done.wait();
+    if (freeing >= 0) ::close(freeing);
+    ADD_FAILURE() << "the export hung";
+}
+
+// An export onto the log itself under any name, or onto anything that is not a regular file,
+// is refused before anything there is opened; the message names the file. The log keeps its
+// bytes and its place on disk: the next records go into the same file.
+TEST_F(LogDoc, AnExportThatWouldEatTheLogOrReplaceANodeIsRefused) {
+    Bytes log = RecordBytes(0x10, 3, -1, 1234);
+    const Bytes fix = RecordBytes(0x20, 500000, 6000000, 150);
+    log.insert(log.end(), fix.begin(), fix.end());
+    WriteFile(dir / "survey.dlo", log);
+    ChooseLog(dir / "survey.dlo", true);
+    fs::create_symlink(dir / "survey.dlo", dir / "link.s2k");
+    fs::create_hard_link(dir / "survey.dlo", dir / "hard.s2k");
+    fs::create_directory_symlink(dir, dir / "alias");
+    ASSERT_EQ(::mknod(Path("null.s2k").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mkfifo(Path("pipe.s2k").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.s2k");
+
+    const std::string isLog = ": it is the log being exported.";
+    const std::string notRegular = ": it is not a regular file.";
+    const struct {
+        std::string target;
+        std::string message;
+    } cases[] = {
+        {Path("survey.dlo"), "Cannot export to " + Path("survey.dlo") + isLog},
+        {Path("link.s2k"), "Cannot export to " + Path("link.s2k") + isLog},
+        {Path("hard.s2k"), "Cannot export to " + Path("hard.s2k") + isLog},
+        {Path("alias/survey.dlo"), "Cannot export to " + Path("alias/survey.dlo") + isLog},
+        {Path("null.s2k"), "Cannot export to " + Path("null.s2k") + notRegular},
+        {Path("pipe.s2k"), "Cannot export to " + Path("pipe.s2k") + notRegular},
+        {Path("folder.s2k"), "Cannot export to " + Path("folder.s2k") + notRegular},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        ui.messages.clear();
+        ui.chosenFile = c.target;
+        ExportWithoutHanging(*doc, Path("pipe.s2k"));
+        EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(FileBytes(dir / "survey.dlo"), log);
+        EXPECT_FALSE(fs::exists(c.target + ".partial"));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.s2k"));
+    EXPECT_TRUE(fs::is_character_file(dir / "null.s2k"));
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe.s2k"));
+    EXPECT_TRUE(fs::is_directory(dir / "folder.s2k"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.s2k"));
+
+    doc->OnLogging();
+    doc->OnDepthString("5.5");
+    EXPECT_EQ(doc->m_nDepthCount, 1);
+    EXPECT_EQ(fs::file_size(dir / "survey.dlo"), 3U * 40U);
+    EXPECT_EQ(fs::hard_link_count(dir / "survey.dlo"), 2U);
+}
+
+// A write the system takes only in part, as on a disk filling up mid-record: the file size
+// limit (with SIGXFSZ ignored) lets a write reach the limit and no further. The limit is set
+// in a child process, so it never reaches the test runner; the child reports what it saw.
+TEST_F(LogDoc, AnAppendTornByTheSystemIsCutBackAndStopsLoggingOnce) {
+    const struct {
+        rlim_t limit;
+        std::size_t whole;  // records that fit below the limit
+    } cases[] = {
+        {41, 1},   // the second record tears after 1 byte
+        {100, 2},  // the third after 20
+        {119, 2},  // the third after 39
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const fs::path path = dir / ("torn" + std::to_string(c.limit) + ".dlo");
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(report[0]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.limit, c.limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ChooseLog(path, true);
+            doc->OnLogging();
+            for (int i = 0; i < 4; ++i) doc->OnDepthString("12.34");
+            const std::size_t shownBeforeTick = ui.messages.size();
+            doc->OnFrameTick();
+            doc->OnFrameTick();
+            std::ostringstream seen;
+            seen << doc->m_nDepthCount << ' ' << doc->m_bLogging << ' ' << shownBeforeTick << ' '
+                 << ui.messages.size() << '\n';
+            for (const std::string& m : ui.messages) seen << m << '\n';
+            const std::string text = seen.str();
+            const bool sent =
+                ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            std::_Exit(sent ? 0 : 1);
+        }
+        ::close(report[1]);
+        std::string text;
+        char chunk[256];
+        for (ssize_t got; (got = ::read(report[0], chunk, sizeof chunk)) > 0;) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
+        ::close(report[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+        const std::string expected = std::to_string(c.whole) + " 0 0 1\nCannot write to " +
+                                     path.string() +
+                                     ": File too large\nLogging has been switched off.\n";
+        EXPECT_EQ(text, expected);
+        const Bytes bytes = FileBytes(path);
+        ASSERT_EQ(bytes.size(), c.whole * 40);
+        for (std::size_t i = 0; i < c.whole; ++i) {
+            EXPECT_EQ(bytes[i * 40 + 38], 0x10) << i;
+            EXPECT_EQ(bytes[i * 40 + 36], 0xD2) << i;  // 1234 cm
+            EXPECT_EQ(bytes[i * 40 + 37], 0x04) << i;
+        }
+    }
 }
 
 }  // namespace

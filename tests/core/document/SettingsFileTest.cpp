@@ -586,7 +586,9 @@ TEST_F(SettingsFilePorts, APortThatCannotOpenIsReportedOnceAndTheOtherOpens) {
     image.echoPort[0] = 3;
     image.gpsPort[0] = 2;
     EXPECT_TRUE(f.doc->OnOpenDocument(Write("ports.dlt", image.Bytes())));
-    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:"});
+    EXPECT_EQ(f.ui.messages,
+              std::vector<std::string>{
+                  "Failed to open COM3:\n/nonexistent/pelmlog-tty: No such file or directory"});
     EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
     EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
     ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());

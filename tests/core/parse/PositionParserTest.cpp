@@ -373,7 +373,7 @@ TEST(PositionParser, SentencesPastTheIdTestsEmptyTheGpsQueue) {
     SetPortDevicePath(7, gps.SlavePath());
     d.m_gpsPort.m_port = 7;
     ASSERT_TRUE(d.m_gpsPort.Open());
-    auto queue = [&] { return d.m_gpsPort.Device().BytesWaiting(); };
+    auto queue = [&] { return d.m_gpsPort.BytesQueued(); };
     const std::string backlog = "$GPGGA,old fix\r\n";
 
     gps.Send(backlog);

@@ -85,6 +85,7 @@ class ScriptedUserInterface : public UserInterface {
         explicit ScriptedProgress(ScriptedUserInterface& ui) : m_ui(ui) {}
         bool Step(std::uint64_t done) override {
             m_ui.progressSteps.push_back(done);
+            if (m_ui.onProgressStep) m_ui.onProgressStep();
             return static_cast<int>(m_ui.progressSteps.size()) < m_ui.cancelAfterSteps;
         }
 
@@ -101,6 +102,8 @@ class ScriptedUserInterface : public UserInterface {
     std::vector<std::uint64_t> progressTotals;
     std::vector<std::uint64_t> progressSteps;
     int cancelAfterSteps = 1 << 30;
+    // What the surveyor's machine does while the window shows a step (it takes its time).
+    std::function<void()> onProgressStep;
 };
 
 }  // namespace pelm::test

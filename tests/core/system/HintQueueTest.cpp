@@ -8,7 +8,7 @@
 namespace pelm::test {
 namespace {
 
-TEST(HintQueue, HintsFromAnotherThreadWaitForTheOwnerAndKeepTheirOrder) {
+TEST(HintQueue, HintsWaitForTheDrainAndKeepTheirOrder) {
     std::vector<int> delivered;
     std::atomic<int> wakes{0};
     HintQueue queue([&](int hint) { delivered.push_back(hint); }, [&] { ++wakes; });
@@ -20,9 +20,17 @@ TEST(HintQueue, HintsFromAnotherThreadWaitForTheOwnerAndKeepTheirOrder) {
     EXPECT_TRUE(delivered.empty());
     EXPECT_EQ(wakes, 1);  // one wake-up covers every hint queued before the drain
 
-    // A hint raised on the owner's thread comes after the queued ones, at once.
+    // A hint raised on the user-interface thread waits too, behind the queued ones: it may be
+    // raised with the document locked.
     queue.Post(4);
+    EXPECT_TRUE(delivered.empty());
+    EXPECT_EQ(wakes, 1);
+    queue.Drain();
     EXPECT_EQ(delivered, (std::vector<int>{8, 48, 8, 4}));
+
+    // Once drained, the next hint wakes the user-interface thread again.
+    queue.Post(16);
+    EXPECT_EQ(wakes, 2);
 }
 
 TEST(HintQueue, AHintRaisedWhileDeliveringFollowsInsteadOfNesting) {
@@ -37,6 +45,7 @@ TEST(HintQueue, AHintRaisedWhileDeliveringFollowsInsteadOfNesting) {
         nullptr);
     self = &queue;
     queue.Post(255);
+    queue.Drain();
     EXPECT_EQ(delivered, (std::vector<int>{255, -255, 16, -16}));
 }
 

@@ -53,8 +53,11 @@ int EchoReaderThread(CPelmDoc* doc) {
     while (port.IsOpen()) {
         port.WaitForLine();
         const std::string line = port.ReadLine();
-        auto lock = doc->Lock();
-        if (doc->m_depthHandlerIdle) doc->OnDepthString(line);
+        {
+            auto lock = doc->Lock();
+            if (doc->m_depthHandlerIdle) doc->OnDepthString(line);
+        }
+        doc->SyncLogIfDue();
     }
     auto lock = doc->Lock();
     doc->m_qa = 0;
@@ -87,17 +90,19 @@ int GpsReaderThread(CPelmDoc* doc) {
         }
         port.WaitForLine(idleWakeMs);
         std::string line = port.ReadLine();
-
-        auto lock = doc->Lock();
-        int result = 0;
-        if (!line.empty()) {
-            if (doc->m_parser.m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
-            result = doc->ParsePosition(line);
+        {
+            auto lock = doc->Lock();
+            int result = 0;
+            if (!line.empty()) {
+                if (doc->m_parser.m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
+                result = doc->ParsePosition(line);
+            }
+            if (!doc->m_parser.m_multiPart && doc->m_positionTimeout < 0)
+                doc->m_positionText = kPositionTimedOut;
+            if (doc->m_debug) doc->ShowParseResult(result, line);
+            doc->m_gpsHandlerIdle = true;
         }
-        if (!doc->m_parser.m_multiPart && doc->m_positionTimeout < 0)
-            doc->m_positionText = kPositionTimedOut;
-        if (doc->m_debug) doc->ShowParseResult(result, line);
-        doc->m_gpsHandlerIdle = true;
+        doc->SyncLogIfDue();
     }
     return 0;
 }

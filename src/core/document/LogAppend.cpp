@@ -15,24 +15,47 @@ bool CPelmDoc::AppendRecordToLog() {
         return false;
     }
     m_logUnsynced = true;
-    // The frame tick syncs too, but it stops while a replay that reached the end waits.
-    if (m_clock.TickCount() - m_logSyncTick >= 1000) SyncLog();
+    // The frame tick syncs too, but it stops while a replay that reached the end waits: then
+    // the reader syncs, once its line is handled and the lock released.
+    if (m_clock.TickCount() - m_logSyncTick >= 1000) m_logSyncDue = true;
     return true;
 }
 
 void CPelmDoc::SyncLog() {
+    std::unique_ptr<CLogFile::DeviceSync> sync;
+    std::string path;
+    {
+        auto lock = Lock();
+        m_logSyncDue = false;
+        if (!m_logUnsynced || !m_pLogFile) return;
+        m_logUnsynced = false;
+        m_logSyncTick = m_clock.TickCount();
+        sync = m_pLogFile->BeginDeviceSync();
+        path = m_pLogFile->Path();
+    }
+    // The device may take its time: the readers go on meanwhile.
+    std::string error;
+    if (!sync || sync->Run(error)) return;
     auto lock = Lock();
-    if (!m_logUnsynced || !m_pLogFile) return;
-    m_logUnsynced = false;
-    m_logSyncTick = m_clock.TickCount();
-    if (!m_pLogFile->Flush()) StopLoggingAfterFailure();
+    // A log closed or replaced meanwhile has had its own last sync.
+    if (m_pLogFile && m_pLogFile->Path() == path) StopLoggingAfterFailure(error);
 }
 
-void CPelmDoc::StopLoggingAfterFailure() {
+void CPelmDoc::SyncLogIfDue() {
+    {
+        auto lock = Lock();
+        if (!m_logSyncDue) return;
+    }
+    SyncLog();
+}
+
+void CPelmDoc::StopLoggingAfterFailure(const std::string& reason) {
     m_bLogging = false;
     if (!m_strLogFailure.empty()) return;
-    const std::string reason = m_pLogFile ? m_pLogFile->ErrorText() : m_strLogFile;
-    m_strLogFailure = reason + "\nLogging has been switched off.";
+    const std::string why = !reason.empty() ? reason
+                            : m_pLogFile    ? m_pLogFile->ErrorText()
+                                            : m_strLogFile;
+    m_strLogFailure = why + "\nLogging has been switched off.";
 }
 
 void CPelmDoc::ShowLogFailure() {
@@ -75,10 +98,14 @@ void CPelmDoc::OnLogFilename() {
 }
 
 void CPelmDoc::OnLogging() {
-    auto lock = Lock();
-    m_bLogging = !m_bLogging;
+    bool switchedOff = false;
+    {
+        auto lock = Lock();
+        m_bLogging = !m_bLogging;
+        switchedOff = !m_bLogging;
+    }
     // What was logged is on the device when the surveyor switches logging off.
-    if (!m_bLogging) SyncLog();
+    if (switchedOff) SyncLog();
 }
 
 }  // namespace pelm

@@ -45,6 +45,16 @@ class CLogFile {
     std::uint64_t Size();
     // Hands buffered bytes to the system (and, where the platform can, to the device).
     virtual bool Flush();
+    // The device half of a flush, to run without the document lock since a slow card can take
+    // a long time over it. It keeps a handle of its own, so it stays safe to run after the file
+    // is closed. Nothing (the portable form) when there is no device step.
+    class DeviceSync {
+      public:
+        virtual ~DeviceSync() = default;
+        // False with the reason when the device refused the data.
+        virtual bool Run(std::string& error) = 0;
+    };
+    virtual std::unique_ptr<DeviceSync> BeginDeviceSync() { return nullptr; }
 
     const std::string& Path() const { return m_path; }
     // The last failure, naming the file and the system's reason; at most 255 characters.

@@ -85,9 +85,10 @@ void CPelmDoc::OnFrameTick() {
     if (m_samplePeriod != 0 && m_tickCount % m_samplePeriod == 0) m_updateHint |= kHintSample;
     if (m_updateHint != 0) UpdateAllViews(m_updateHint);
     m_updateHint = 0;
-    // At most the last second of records is lost to a power cut.
-    if (m_tickCount % 10 == 0) SyncLog();
+    const bool syncDue = m_tickCount % 10 == 0;
     lock.unlock();
+    // At most the last second of records is lost to a power cut.
+    if (syncDue) SyncLog();
     ShowLogFailure();
 }
 

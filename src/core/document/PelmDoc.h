@@ -109,6 +109,8 @@ class CPelmDoc {
     void ReplayStep();
     // Shows a log failure met on any thread; on the user-interface thread, without the lock.
     void ShowLogFailure();
+    // The sync a reader found due while handling its line; called without holding Lock().
+    void SyncLogIfDue();
     void CreateDgramSocket(int port);
     void SendDatagram(const std::string& text);
 
@@ -176,10 +178,12 @@ class CPelmDoc {
     bool TrySendDatagram(const std::string& text);
     // Appends the filled record to the log file; true when the file took it.
     bool AppendRecordToLog();
-    // Hands the log's records to the device when any were appended since the last time.
+    // Hands the log's records to the device when any were appended since the last time. The
+    // device step runs without the lock, so call it without holding Lock().
     void SyncLog();
-    // Logging stops at the first record the log does not take; the surveyor is told once.
-    void StopLoggingAfterFailure();
+    // Logging stops at the first record the log does not take; the surveyor is told once, with
+    // the reason given or else the log's own.
+    void StopLoggingAfterFailure(const std::string& reason = {});
 
     UserInterface& m_ui;
     Clock& m_clock;
@@ -195,6 +199,8 @@ class CPelmDoc {
     // A log failure waiting to be shown on the user-interface thread.
     std::string m_strLogFailure;
     bool m_logUnsynced = false;
+    // A reader found the last sync a second old: it syncs once its line is handled.
+    bool m_logSyncDue = false;
     std::uint32_t m_logSyncTick = 0;
     // Set while an export runs, outside the lock: replay holds still until it is done.
     std::atomic<bool> m_bExporting{false};

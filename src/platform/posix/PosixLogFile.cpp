@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
+
+#include "system/ErrorText.h"
 
 namespace pelm {
 
@@ -38,6 +42,39 @@ bool PosixLogFile::Open(const std::string& path) {
     struct stat status {};
     m_readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     return true;
+}
+
+namespace {
+
+// A descriptor of the log's own, so the sync needs nothing of the file object.
+class FdDataSync : public CLogFile::DeviceSync {
+  public:
+    FdDataSync(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    ~FdDataSync() override { ::close(m_fd); }
+    FdDataSync(const FdDataSync&) = delete;
+    FdDataSync& operator=(const FdDataSync&) = delete;
+
+    bool Run(std::string& error) override {
+        if (::fdatasync(m_fd) == 0) return true;
+        // Devices and file systems without a sync of their own have nothing more to flush.
+        if (errno == EINVAL || errno == EROFS) return true;
+        error = "Cannot write to " + m_path + ": " + SystemErrorText(errno);
+        if (error.size() > 255) error.resize(255);
+        return false;
+    }
+
+  private:
+    int m_fd;
+    std::string m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<CLogFile::DeviceSync> PosixLogFile::BeginDeviceSync() {
+    if (m_file == nullptr) return nullptr;
+    const int fd = ::fcntl(::fileno(m_file), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    return std::make_unique<FdDataSync>(fd, m_path);
 }
 
 bool PosixLogFile::Flush() {

@@ -12,6 +12,7 @@ class PosixLogFile : public CLogFile {
   public:
     bool Open(const std::string& path) override;
     bool Flush() override;
+    std::unique_ptr<DeviceSync> BeginDeviceSync() override;
 
   protected:
     bool Truncate(std::uint64_t size) override;

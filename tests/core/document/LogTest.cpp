@@ -618,3 +618,92 @@ TEST_F(LogDoc, AnAppendTornByTheSystemIsCutBackAndStopsLoggingOnce) {
 
 }  // namespace
 }  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// A log whose device sync lasts until the test lets it finish, and reports whether the
+// document could be locked from another thread meanwhile, as a reader must be able to.
+class SlowDeviceLog : public CLogFile {
+  public:
+    // The readers' attempts are kept by the test, which outlives the document: one that had to
+    // wait ends only once the lock is free, and must not be waited for under it.
+    SlowDeviceLog(CPelmDoc*& doc, std::atomic<int>& lockedDuringSync, std::string failure,
+                  std::vector<std::future<void>>& readers)
+        : m_doc(doc),
+          m_lockedDuringSync(lockedDuringSync),
+          m_failure(std::move(failure)),
+          m_readers(readers) {}
+
+    class Sync : public DeviceSync {
+      public:
+        explicit Sync(SlowDeviceLog& log) : m_log(log) {}
+        bool Run(std::string& error) override {
+            std::future<void>& reader = m_log.m_readers.emplace_back(
+                std::async(std::launch::async, [this] { auto lock = m_log.m_doc->Lock(); }));
+            if (reader.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+                ++m_log.m_lockedDuringSync;
+            }
+            error = m_log.m_failure;
+            return error.empty();
+        }
+
+      private:
+        SlowDeviceLog& m_log;
+    };
+    std::unique_ptr<DeviceSync> BeginDeviceSync() override { return std::make_unique<Sync>(*this); }
+
+  private:
+    CPelmDoc*& m_doc;
+    std::atomic<int>& m_lockedDuringSync;
+    std::string m_failure;
+    std::vector<std::future<void>>& m_readers;
+};
+
+// The device sync of the frame tick and of switching logging off runs without the document
+// lock, so a reader handles its lines meanwhile; a device that refuses the data stops logging
+// with its reason, told once.
+TEST(LogSync, TheDeviceSyncLeavesTheDocumentFree) {
+    for (const std::string failure : {"", "Cannot write to card: Input/output error"}) {
+        SCOPED_TRACE(failure);
+        ScriptedUserInterface ui;
+        FakeClock clock;
+        UdpNetwork network;
+        CPelmDoc* docPointer = nullptr;
+        std::atomic<int> lockedDuringSync{0};
+        std::vector<std::future<void>> readers;
+        CPelmDoc doc(DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {},
+                                 [&] {
+                                     return std::make_unique<SlowDeviceLog>(
+                                         docPointer, lockedDuringSync, failure, readers);
+                                 }});
+        docPointer = &doc;
+        doc.m_dgram.m_strDgramAddress = "127.0.0.1";
+        doc.OnNewDocument();
+        doc.m_sounder.m_sounderFormat = 4;
+        const fs::path path =
+            fs::temp_directory_path() / ("pelm-sync-" + std::to_string(::getpid()));
+        ui.chosenFile = path.string();
+        ui.answers = {true};
+        doc.OnLogFilename();
+        doc.OnLogging();
+        doc.OnDepthString("12.34");
+        for (int tick = 0; tick < 10; ++tick) doc.OnFrameTick();
+        EXPECT_EQ(lockedDuringSync, 1);
+        EXPECT_EQ(doc.m_bLogging, failure.empty());
+        if (failure.empty()) {
+            doc.OnDepthString("12.35");
+            doc.OnLogging();  // off: what was logged goes to the device
+            EXPECT_EQ(lockedDuringSync, 2);
+            EXPECT_TRUE(ui.messages.empty());
+        } else {
+            EXPECT_EQ(ui.messages,
+                      std::vector<std::string>{failure + "\nLogging has been switched off."});
+        }
+        doc.CloseLog();
+        fs::remove(path);
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test: once normally,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer; then proves the core builds and
-# passes its tests with Qt absent, and runs each fuzz target for a bounded time.
+# Installs what is missing, checks the layout of every C++ file, builds with warnings as errors,
+# and runs every test: once normally, once under AddressSanitizer and UndefinedBehaviorSanitizer;
+# then runs the threaded tests under ThreadSanitizer, proves the core builds and passes its tests
+# with Qt absent, and runs each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+
+# Every tracked C++ file as .clang-format lays it out.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
@@ -15,27 +19,58 @@ cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan-ubsan -j"$jobs"
 
+# Data races: only the tests that run threads (the reader threads, reconnects, the settings
+# file's ports, the socket and log under a running reader, the hint queue, the headless logger
+# as a process) are built and run under ThreadSanitizer, which stops at the first race.
+tsan_tests='^(PtyPort|CommsOpen|Readers|ReaderThreads|SettingsFilePorts|HintQueue|HeadlessProcess)\.'
+tsan_tests+='|^Datagram\.ReplacingTheSocketWaitsForASendUnderWay$'
+tsan_tests+='|^LogDoc\.EveryLineIsLoggedWhileALongExportRuns$'
+cmake --preset tsan -DPELMLOG_WARNINGS_AS_ERRORS=ON >/dev/null
+cmake --build --preset tsan -j"$jobs" --target core_tests headless_process_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j"$jobs" -R "$tsan_tests"
+
 # The core must not need Qt: configure it with Qt hidden from CMake.
 cmake --preset core-only -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DPELMLOG_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset core-only -j"$jobs"
 ctest --preset core-only -j"$jobs"
 
 # Fuzz targets: a clang build of the core with libFuzzer, each target run for a bounded time
-# from its seeds into a scratch corpus, so the tree stays as it is.
+# from its seeds into a scratch corpus, so the tree stays as it is; as many at once as there are
+# cores. A target that finds a fault shows the end of its log and fails the run.
 cmake --preset fuzz >/dev/null
-fuzz_targets=(settings_file_fuzz:settings)
+fuzz_targets=(
+  settings_file_fuzz:settings
+  depth_parsers_fuzz:depth_parsers
+  depth_string_fuzz:depth_string
+  position_fuzz:position
+  log_export_fuzz:log_export
+  waypoint_file_fuzz:waypoints
+  vetra_datagram_fuzz:vetra_datagram
+  vetra_tst_file_fuzz:vetra_tst
+)
 cmake --build --preset fuzz -j"$jobs" --target "${fuzz_targets[@]%%:*}"
-for entry in "${fuzz_targets[@]}"; do
-  target=${entry%%:*}
+fuzz_faults=$(mktemp -d)
+fuzz_one() {
+  local target=${1%%:*} seeds=${1#*:} corpus status=0
   corpus=$(mktemp -d)
-  status=0
   "build/fuzz/fuzz/$target" -max_total_time="${PELMLOG_FUZZ_SECONDS:-20}" -print_final_stats=1 \
-    -artifact_prefix="$corpus/" "$corpus" "tests/data/${entry#*:}" >"$corpus.log" 2>&1 || status=$?
+    -artifact_prefix="$corpus/" "$corpus" "tests/data/$seeds" >"$corpus.log" 2>&1 || status=$?
   echo "$target: $(grep -E '^stat::(number_of_executed_units|new_units_added)' "$corpus.log" | tr '\n' ' ')"
   if [ "$status" -ne 0 ]; then
     tail -n 60 "$corpus.log"
     echo "$target found a fault"
-    exit 1
+    touch "$fuzz_faults/$target"
+    return
   fi
   rm -rf "$corpus" "$corpus.log"
+}
+for entry in "${fuzz_targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  fuzz_one "$entry" &
 done
+wait
+if [ -n "$(ls -A "$fuzz_faults")" ]; then
+  echo "Fuzzing found faults in: $(ls "$fuzz_faults" | tr '\n' ' ')"
+  exit 1
+fi
+rm -rf "$fuzz_faults"

@@ -12,6 +12,7 @@
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
 #include "document/SettingsFile.h"
+#include "document/WaypointFile.h"
 #include "parse/NumberScan.h"
 #include "system/UserInterface.h"
 
@@ -26,13 +27,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// One line of a waypoint file as read, before it enters the store.
-struct FileWaypoint {
-    double x = 0.0;
-    double y = 0.0;
-    std::string name;
-};
 
 // Qt's file dialog takes a suggested name as a name, not as a pattern, so none is suggested:
 // the filter already shows the waypoint files.
@@ -88,16 +82,7 @@ bool ReadWaypointFile(const std::string& path, std::vector<FileWaypoint>& waypoi
     char block[1 << 14];
     std::size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        for (const char byte : std::string_view(block, got)) {
-            if (static_cast<signed char>(byte) > 31) {
-                line.push_back(byte);
-                continue;
-            }
-            if (std::optional<FileWaypoint> waypoint = ScanWaypointLine(line)) {
-                waypoints.push_back(std::move(*waypoint));
-            }
-            line.clear();
-        }
+        ParseWaypointBytes(std::string_view(block, got), line, waypoints);
     }
     if (std::ferror(file.get())) {
         error = ReadError(path, std::generic_category().message(errno));
@@ -107,6 +92,20 @@ bool ReadWaypointFile(const std::string& path, std::vector<FileWaypoint>& waypoi
 }
 
 }  // namespace
+
+void ParseWaypointBytes(std::string_view bytes, std::string& line,
+                        std::vector<FileWaypoint>& waypoints) {
+    for (const char byte : bytes) {
+        if (static_cast<signed char>(byte) > 31) {
+            line.push_back(byte);
+            continue;
+        }
+        if (std::optional<FileWaypoint> waypoint = ScanWaypointLine(line)) {
+            waypoints.push_back(std::move(*waypoint));
+        }
+        line.clear();
+    }
+}
 
 void CPelmDoc::OnWaypointLoad() {
     const std::optional<std::string> chosen = m_ui.ChooseOpenFile(WaypointFileChoice());

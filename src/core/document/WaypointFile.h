@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelm {
+
+// One line of a waypoint file as read, before it enters the store.
+struct FileWaypoint {
+    double x = 0.0;
+    double y = 0.0;
+    std::string name;
+};
+
+// Reads the complete lines of a piece of a waypoint file, each as "%lf%lf%s": X, Y and the first
+// word after them (at most 99 characters), a line without two numbers giving nothing. A byte of
+// 32 to 127 goes on the line; any other byte ends it. line carries the unfinished line from one
+// piece to the next; whatever it holds after the last piece is not used.
+void ParseWaypointBytes(std::string_view bytes, std::string& line,
+                        std::vector<FileWaypoint>& waypoints);
+
+}  // namespace pelm

@@ -26,6 +26,7 @@
 #include "document/Hints.h"
 #include "posix/PosixLogFile.h"
 #include "support/DocFixture.h"
+#include "support/LoopbackReceiver.h"
 #include "support/PseudoTerminal.h"
 
 namespace pelm::test {
@@ -423,7 +424,9 @@ TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
 // runs, the echo reader goes on making a record of every line, none lost, and the export holds
 // exactly the records that were there when it began.
 TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
-    constexpr std::size_t kRecords = 300000;  // enough for the progress window
+    // Enough for the progress window; PELMLOG_LONG_EXPORT_RECORDS asks for a longer export.
+    const char* asked = std::getenv("PELMLOG_LONG_EXPORT_RECORDS");
+    const std::size_t kRecords = asked != nullptr ? std::stoul(asked) : 300000;
     Bytes log;
     log.reserve(kRecords * 40);
     const Bytes record = RecordBytes(0x10, 3, -1, 1234);
@@ -441,6 +444,9 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
         port.m_port = 1;
         return true;
     };
+    LoopbackReceiver listener;
+    ASSERT_GT(listener.Port(), 0);
+    doc->m_dgram.m_nSocketPort = listener.Port();
     doc->OnEchoConnect();
     ASSERT_TRUE(doc->m_sounderPort.IsOpen()) << testing::PrintToString(ui.messages);
 
@@ -479,6 +485,9 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
         return doc->m_nDepthCount == sent;
     });
     EXPECT_TRUE(allLogged) << doc->m_nDepthCount << " of " << sent;
+    int datagrams = 0;
+    while (listener.Receive(500)) ++datagrams;
+    EXPECT_EQ(datagrams, sent);
     EXPECT_EQ(fs::file_size(dir / "long.dlo"), (kRecords + static_cast<std::size_t>(sent)) * 40);
     // One 67-byte line (worked out in the test above) for each record there at the start, and
     // none of those logged meanwhile.

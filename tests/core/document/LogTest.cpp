@@ -447,6 +447,18 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
     LoopbackReceiver listener;
     ASSERT_GT(listener.Port(), 0);
     doc->m_dgram.m_nSocketPort = listener.Port();
+    // Datagrams are taken as they come, as a listener on the boat's network would.
+    std::atomic<bool> receiving{true};
+    std::atomic<int> datagrams{0};
+    std::thread listening([&] {
+        for (;;) {
+            if (listener.Receive(50)) {
+                ++datagrams;
+            } else if (!receiving) {
+                break;
+            }
+        }
+    });
     doc->OnEchoConnect();
     ASSERT_TRUE(doc->m_sounderPort.IsOpen()) << testing::PrintToString(ui.messages);
 
@@ -477,17 +489,18 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
     sounding = false;
     sounder.join();
 
-    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
-    ASSERT_GE(loggedAtStep.size(), 10U);
-    EXPECT_GT(loggedAtStep.back(), loggedAtStep.front());  // logged while the export ran
     const bool allLogged = Eventually([&] {
         auto lock = doc->Lock();
         return doc->m_nDepthCount == sent;
     });
+    receiving = false;
+    listening.join();
+
+    EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
     EXPECT_TRUE(allLogged) << doc->m_nDepthCount << " of " << sent;
-    int datagrams = 0;
-    while (listener.Receive(500)) ++datagrams;
     EXPECT_EQ(datagrams, sent);
+    ASSERT_GE(loggedAtStep.size(), 10U);
+    EXPECT_GT(loggedAtStep.back(), loggedAtStep.front());  // logged while the export ran
     EXPECT_EQ(fs::file_size(dir / "long.dlo"), (kRecords + static_cast<std::size_t>(sent)) * 40);
     // One 67-byte line (worked out in the test above) for each record there at the start, and
     // none of those logged meanwhile.

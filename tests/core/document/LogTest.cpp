@@ -69,8 +69,9 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
 class LogDoc : public ::testing::Test, public DocFixture {
   protected:
     void SetUp() override {
+        // The process number keeps two runs of the tests at once apart.
         dir = fs::temp_directory_path() /
-              ("pelm-log-" +
+              ("pelm-log-" + std::to_string(::getpid()) + "-" +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);

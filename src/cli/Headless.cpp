@@ -1,8 +1,10 @@
 #include "Headless.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <optional>
 #include <thread>
@@ -31,7 +33,7 @@ void RequestStop(int) {
 constexpr const char* kUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--ticks N] [--dgram-address ADDRESS]\n"
     "                        [--dgram-port PORT] [--port N=DEVICE]... [--echo-port N]\n"
-    "                        [--gps-port N]\n"
+    "                        [--gps-port N] [--sounder-format N] [--sound-velocity M/S]\n"
     "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
     "                            sound velocity, datagram port and both ports; the options\n"
     "                            below override it\n"
@@ -40,7 +42,11 @@ constexpr const char* kUsage =
     "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n"
     "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n"
     "  --echo-port N             connect the echo sounder on port COM<N> (1 to 50) at start\n"
-    "  --gps-port N              connect the GPS on port COM<N> (1 to 50) at start\n";
+    "  --gps-port N              connect the GPS on port COM<N> (1 to 50) at start\n"
+    "  --sounder-format N        read depth sentences as 0 Depthlark (native), 1 NMEA, 2 Odom,\n"
+    "                            3 Deso or 4 ASCII (default 0)\n"
+    "  --sound-velocity M/S      scale depths to this sound velocity, 1400 to 1600 (default "
+    "1500)\n";
 
 // A whole number from lowest to highest, or nothing.
 std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
@@ -78,39 +84,48 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!args.empty() && args[0] == "export") {
         return ExportMain({args.begin() + 1, args.end()}, out, err);
     }
-    long ticks = -1;
+    int ticks = -1;
     std::string settingsFile;
     std::string address;
     int dgramPort = 0;
     int echoPort = 0;
     int gpsPort = 0;
+    int sounderFormat = -1;
+    int soundVelocity = 0;
+    // Options taking a whole number, with the range each accepts.
+    const struct {
+        const char* name;
+        int lowest;
+        int highest;
+        int* value;
+    } numbers[] = {
+        {"--ticks", 0, INT_MAX, &ticks},
+        {"--dgram-port", 1, 65535, &dgramPort},
+        {"--echo-port", 1, kMaxPortNumber, &echoPort},
+        {"--gps-port", 1, kMaxPortNumber, &gpsPort},
+        {"--sounder-format", 0, 4, &sounderFormat},
+        {"--sound-velocity", 1400, 1600, &soundVelocity},
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        if (arg == "--ticks" && hasValue) {
-            try {
-                ticks = std::stol(args[++i]);
-            } catch (const std::exception&) {
-                err << "pelmlog-headless: --ticks needs a whole number, not \"" << args[i]
-                    << "\"\n";
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const auto& option) { return arg == option.name; });
+        if (number != std::end(numbers)) {
+            const auto value =
+                hasValue ? WholeNumber(args[i + 1], number->lowest, number->highest) : std::nullopt;
+            if (!value) {
+                err << "pelmlog-headless: " << arg << " needs a whole number from "
+                    << number->lowest << " to " << number->highest
+                    << (hasValue ? ", not \"" + args[i + 1] + "\"" : std::string()) << "\n";
                 return 2;
             }
+            *number->value = *value;
+            ++i;
         } else if (arg == "--settings" && hasValue) {
             settingsFile = args[++i];
         } else if (arg == "--dgram-address" && hasValue) {
             address = args[++i];
-        } else if (arg == "--dgram-port" || arg == "--echo-port" || arg == "--gps-port") {
-            const bool isDgram = arg == "--dgram-port";
-            const auto number = hasValue
-                                    ? WholeNumber(args[i + 1], 1, isDgram ? 65535 : kMaxPortNumber)
-                                    : std::nullopt;
-            if (!number) {
-                err << "pelmlog-headless: " << arg << " needs a number from 1 to "
-                    << (isDgram ? 65535 : kMaxPortNumber) << "\n";
-                return 2;
-            }
-            ++i;
-            (isDgram ? dgramPort : arg == "--echo-port" ? echoPort : gpsPort) = *number;
         } else if (arg == "--port" && hasValue && SetPortDevicePathFromOption(args[i + 1])) {
             ++i;
         } else if (arg == "--help" || arg == "-h") {
@@ -142,6 +157,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         return 1;
     }
     if (dgramPort > 0) setup.dgram.m_nSocketPort = dgramPort;
+    if (sounderFormat >= 0) setup.sounder.m_sounderFormat = sounderFormat;
+    if (soundVelocity > 0) setup.sounder.m_soundVelocity = soundVelocity;
     if (echoPort > 0) setup.echoPort.m_port = echoPort;
     if (gpsPort > 0) setup.gpsPort.m_port = gpsPort;
     // The ports connect as from a loaded settings file, readers started last.

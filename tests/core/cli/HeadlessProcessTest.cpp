@@ -242,15 +242,56 @@ TEST(HeadlessProcess, AnExportThatWouldEatTheLogOrWaitOnAFifoIsRefused) {
     ::rmdir(dir.c_str());
 }
 
-TEST(HeadlessProcess, PortNumbersOutsideTheRangeAreRefused) {
-    for (const char* option : {"--echo-port", "--gps-port", "--dgram-port"}) {
-        for (const char* value : {"0", "x", "65536"}) {
-            HeadlessProcess logger({option, value, "--ticks", "1"});
-            ASSERT_TRUE(logger.Started());
-            EXPECT_TRUE(ExitedWith(logger.Ended(), 2)) << option << " " << value;
-            EXPECT_NE(logger.Output().find(option), std::string::npos) << logger.Output();
-        }
+// A value the option does not take ends the logger at once with exit code 2 and a message
+// naming the option, before anything opens.
+TEST(HeadlessProcess, ValuesOutsideTheirRangeAreRefused) {
+    const struct {
+        const char* option;
+        const char* value;
+    } cases[] = {
+        {"--echo-port", "0"},
+        {"--echo-port", "x"},
+        {"--gps-port", "51"},
+        {"--dgram-port", "65536"},
+        {"--dgram-port", "-1"},
+        {"--ticks", "5x"},
+        {"--ticks", ""},
+        {"--sounder-format", "5"},
+        {"--sounder-format", "nmea"},
+        {"--sound-velocity", "1399"},
+        {"--sound-velocity", "1601"},
+        {"--sound-velocity", "1500.5"},
+    };
+    for (const auto& c : cases) {
+        HeadlessProcess logger({c.option, c.value, "--ticks", "1"});
+        ASSERT_TRUE(logger.Started());
+        EXPECT_TRUE(ExitedWith(logger.Ended(), 2)) << c.option << " " << c.value;
+        EXPECT_NE(logger.Output().find(std::string(c.option) + " needs a whole number"),
+                  std::string::npos)
+            << logger.Output();
     }
+}
+
+// The sounder options reach the depth handling: plain numbers at 1450 m/s.
+TEST(HeadlessProcess, SounderFormatAndSoundVelocityFromTheCommandLine) {
+    PseudoTerminal sounder;
+    LoopbackReceiver listener;
+    ASSERT_GT(listener.Port(), 0);
+    HeadlessProcess logger({"--port", "1=" + sounder.SlavePath(), "--echo-port", "1",
+                            "--sounder-format", "4", "--sound-velocity", "1450", "--dgram-address",
+                            "127.0.0.1", "--dgram-port", std::to_string(listener.Port())});
+    ASSERT_TRUE(logger.Started());
+    std::optional<std::string> received;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!received && std::chrono::steady_clock::now() < limit) {
+        sounder.Send("3.00\r\n");
+        received = listener.Receive(50);
+    }
+    ASSERT_TRUE(received.has_value()) << logger.Output();
+    // 3.00 m at 1500 m/s is 2.90 m at 1450 m/s.
+    EXPECT_NE(received->find(" 2.90 "), std::string::npos) << *received;
+    logger.Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
 }
 
 }  // namespace

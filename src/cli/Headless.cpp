@@ -34,6 +34,7 @@ constexpr const char* kUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--ticks N] [--dgram-address ADDRESS]\n"
     "                        [--dgram-port PORT] [--port N=DEVICE]... [--echo-port N]\n"
     "                        [--gps-port N] [--sounder-format N] [--sound-velocity M/S]\n"
+    "                        [--log FILE.dlo]\n"
     "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
     "                            sound velocity, datagram port and both ports; the options\n"
     "                            below override it\n"
@@ -86,6 +87,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     int ticks = -1;
     std::string settingsFile;
+    std::string logFile;
     std::string address;
     int dgramPort = 0;
     int echoPort = 0;
@@ -124,6 +126,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
             ++i;
         } else if (arg == "--settings" && hasValue) {
             settingsFile = args[++i];
+        } else if (arg == "--log" && hasValue) {
+            logFile = args[++i];
         } else if (arg == "--dgram-address" && hasValue) {
             address = args[++i];
         } else if (arg == "--port" && hasValue && SetPortDevicePathFromOption(args[i + 1])) {
@@ -161,6 +165,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (soundVelocity > 0) setup.sounder.m_soundVelocity = soundVelocity;
     if (echoPort > 0) setup.echoPort.m_port = echoPort;
     if (gpsPort > 0) setup.gpsPort.m_port = gpsPort;
+    // Logging is on before the first line can arrive.
+    if (!logFile.empty()) {
+        if (!doc.OpenLog(logFile)) return 1;
+        doc.OnLogging();
+    }
     // The ports connect as from a loaded settings file, readers started last.
     doc.TakeSetup(setup);
 

@@ -78,23 +78,27 @@ void CPelmDoc::OnLogFilename() {
     // The previous log is closed even when the new one is refused.
     CloseLog();
     if (!m_ui.AskYesNo(*chosen)) return;
+    OpenLog(*chosen);
+}
 
+bool CPelmDoc::OpenLog(const std::string& path) {
     std::string failure;
     {
         auto lock = Lock();
         std::unique_ptr<CLogFile> file =
             m_makeLogFile ? m_makeLogFile() : std::make_unique<CLogFile>();
-        if (file->Open(*chosen)) {
+        if (file->Open(path)) {
             m_pLogFile = std::move(file);
-            m_strLogFile = *chosen;
+            m_strLogFile = path;
             m_logUnsynced = false;
             m_logSyncTick = m_clock.TickCount();
-            return;
+            return true;
         }
         failure = file->ErrorText();
     }
     m_ui.MessageBox(failure);
     CloseLog();
+    return false;
 }
 
 void CPelmDoc::OnLogging() {

@@ -102,6 +102,9 @@ class CPelmDoc {
 
     // Log and datagrams.
     void OnLogFilename();
+    // Opens the log as LogFilename does once the surveyor has said yes: exclusively, keeping
+    // the records it holds. False, after saying why, when it cannot be opened.
+    bool OpenLog(const std::string& path);
     void OnLogging();
     void OnExport();
     void OnEvent();

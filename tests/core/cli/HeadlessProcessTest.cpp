@@ -242,6 +242,50 @@ TEST(HeadlessProcess, AnExportThatWouldEatTheLogOrWaitOnAFifoIsRefused) {
     ::rmdir(dir.c_str());
 }
 
+// A logger box logs from the start: every sounding handled is a record in the log when the
+// logger stops, and a second logger cannot take the same log.
+TEST(HeadlessProcess, ALogNamedOnTheCommandLineTakesEverySounding) {
+    PseudoTerminal sounder;
+    LoopbackReceiver listener;
+    ASSERT_GT(listener.Port(), 0);
+    const std::string log =
+        ::testing::TempDir() + "headless-" + std::to_string(::getpid()) + ".dlo";
+    std::remove(log.c_str());
+    HeadlessProcess logger({"--port", "1=" + sounder.SlavePath(), "--echo-port", "1",
+                            "--sounder-format", "4", "--log", log, "--dgram-address", "127.0.0.1",
+                            "--dgram-port", std::to_string(listener.Port())});
+    ASSERT_TRUE(logger.Started());
+    int handled = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (handled == 0 && std::chrono::steady_clock::now() < limit) {
+        sounder.Send("1.25\r\n");
+        while (listener.Receive(50)) ++handled;
+    }
+    ASSERT_GT(handled, 0) << logger.Output();
+    for (const char* line : {"2.50\r\n", "3.75\r\n", "5.00\r\n"}) {
+        sounder.Send(line);
+        ASSERT_TRUE(listener.Receive(5000)) << logger.Output();
+        ++handled;
+    }
+
+    HeadlessProcess second({"--log", log, "--ticks", "1"});
+    EXPECT_TRUE(ExitedWith(second.Ended(), 1)) << second.Output();
+    EXPECT_NE(second.Output().find("in use by another program"), std::string::npos)
+        << second.Output();
+
+    logger.Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(handled) * 40);
+    // The last record: a depth (type 0x10) of 500 cm in its 16-bit value at offset 36.
+    const std::string last = bytes.substr(bytes.size() - 40);
+    EXPECT_EQ(static_cast<unsigned char>(last[38]), 0x10);
+    EXPECT_EQ(static_cast<unsigned char>(last[36]) | static_cast<unsigned char>(last[37]) << 8,
+              500);
+    std::remove(log.c_str());
+}
+
 // A value the option does not take ends the logger at once with exit code 2 and a message
 // naming the option, before anything opens.
 TEST(HeadlessProcess, ValuesOutsideTheirRangeAreRefused) {

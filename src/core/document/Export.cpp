@@ -10,6 +10,7 @@
 
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "document/PlainFile.h"
 #include "system/ErrorText.h"
 #include "system/UserInterface.h"
 
@@ -46,11 +47,6 @@ const char* PlaceProblem(const std::string& path, const std::string& logPath) {
     if (fs::equivalent(path, logPath, ignored)) return "is the log being exported.";
     return nullptr;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 

@@ -1,35 +1,15 @@
 #include "document/SettingsFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <stdexcept>
-#include <system_error>
+#include <string_view>
 
 #include "document/Archive.h"
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "document/PlainFile.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-std::string FileError(const char* what, const std::string& path, const std::string& reason) {
-    return std::string(what) + " " + path + ":\n" + reason + ".";
-}
-
-std::string Reason(int error) {
-    return std::generic_category().message(error);
-}
-
-}  // namespace
 
 void SurveySetup::Serialize(CArchive& ar) {
     PositionSettings& p = parser;
@@ -58,70 +38,17 @@ void SurveySetup::Serialize(CArchive& ar) {
 }
 
 bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::file_status status = fs::status(path, code);
-    if (code) {
-        error = FileError("Cannot read", path, code.message());
-        return false;
-    }
-    // A device or a pipe could hand over endless bytes or none, and never end.
-    if (!fs::is_regular_file(status)) {
-        error = FileError("Cannot read", path, "it is not a file");
-        return false;
-    }
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = FileError("Cannot read", path, Reason(errno));
-        return false;
-    }
     bytes.clear();
-    char block[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        bytes.append(block, got);
-        if (bytes.size() > kMaxSettingsFileSize) {
+    return ReadRegularFile(
+        path,
+        [&bytes](std::string_view block) {
+            bytes.append(block);
+            if (bytes.size() <= kMaxSettingsFileSize) return true;
             // Read as far as a settings file can go: the archive then finds it is not one.
             bytes.resize(kMaxSettingsFileSize);
-            return true;
-        }
-    }
-    if (std::ferror(file.get())) {
-        error = FileError("Cannot read", path, Reason(errno));
-        return false;
-    }
-    return true;
-}
-
-bool WriteSettingsFile(const std::string& path, const std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::file_status status = fs::status(path, code);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        error = FileError("Cannot write", path, "it is not a file");
-        return false;
-    }
-    const std::string scratch = path + ".partial";
-    File file(std::fopen(scratch.c_str(), "wb"));
-    if (!file) {
-        error = FileError("Cannot write", path, Reason(errno));
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
-    const int writeError = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        std::remove(scratch.c_str());
-        error = FileError("Cannot write", path, Reason(written ? errno : writeError));
-        return false;
-    }
-    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
-        error = FileError("Cannot write", path, Reason(errno));
-        std::remove(scratch.c_str());
-        return false;
-    }
-    return true;
+            return false;
+        },
+        error);
 }
 
 bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error) {
@@ -190,7 +117,7 @@ bool CPelmDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     std::string error;
-    if (!WriteSettingsFile(path, ar.Bytes(), error)) {
+    if (!ReplaceFile(path, ar.Bytes(), error)) {
         m_ui.MessageBox(error);
         return false;
     }

@@ -37,7 +37,5 @@ bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& 
 // Reads a settings file over a set-up; false with the text the surveyor is shown when the file
 // cannot be read or used, the set-up then partly overwritten and not to be taken.
 bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error);
-// Writes the bytes in place of the file in one step: a failed save leaves the old file whole.
-bool WriteSettingsFile(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace pelm

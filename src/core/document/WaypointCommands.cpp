@@ -1,17 +1,12 @@
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
-#include "document/SettingsFile.h"
+#include "document/PlainFile.h"
 #include "document/WaypointFile.h"
 #include "parse/NumberScan.h"
 #include "system/UserInterface.h"
@@ -23,11 +18,6 @@ namespace {
 // A waypoint name is read into a buffer of 100 characters; the rest of a longer one is dropped.
 constexpr std::size_t kMaxNameLength = 99;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 // Qt's file dialog takes a suggested name as a name, not as a pattern, so none is suggested:
 // the filter already shows the waypoint files.
 FileChoice WaypointFileChoice() {
@@ -35,10 +25,6 @@ FileChoice WaypointFileChoice() {
     choice.filter = "WayPoint files (*.xyz);;All Files (*)";
     choice.defaultExtension = "xyz";
     return choice;
-}
-
-std::string ReadError(const std::string& path, const std::string& reason) {
-    return "Cannot read " + path + ":\n" + reason + ".";
 }
 
 // A line read as "%lf%lf%s": X, Y and the first word after them, if any. Nothing for a line
@@ -56,39 +42,18 @@ std::optional<FileWaypoint> ScanWaypointLine(std::string_view line) {
     return waypoint;
 }
 
-// Reads every complete line of a waypoint file. A byte of 32 to 127 goes on the line; any other
-// byte (control characters and the whole upper half of the 8-bit set) ends it. A last line
-// without an ending is not used. False with the message naming the file when it cannot be read.
+// Reads every complete line of a waypoint file; false with the message naming the file when
+// it cannot be read.
 bool ReadWaypointFile(const std::string& path, std::vector<FileWaypoint>& waypoints,
                       std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::file_status status = fs::status(path, code);
-    if (code) {
-        error = ReadError(path, code.message());
-        return false;
-    }
-    // A pipe would hold the logger until someone writes into it; a device might never end.
-    if (!fs::is_regular_file(status)) {
-        error = ReadError(path, "it is not a file");
-        return false;
-    }
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = ReadError(path, std::generic_category().message(errno));
-        return false;
-    }
     std::string line;
-    char block[1 << 14];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-        ParseWaypointBytes(std::string_view(block, got), line, waypoints);
-    }
-    if (std::ferror(file.get())) {
-        error = ReadError(path, std::generic_category().message(errno));
-        return false;
-    }
-    return true;
+    return ReadRegularFile(
+        path,
+        [&](std::string_view block) {
+            ParseWaypointBytes(block, line, waypoints);
+            return true;
+        },
+        error);
 }
 
 }  // namespace
@@ -165,9 +130,9 @@ void CPelmDoc::OnWaypointSave() {
         auto lock = Lock();
         for (int i = 0; i < m_points.WaypointCount(); ++i) bytes += m_points.WaypointLine(i);
     }
-    // The settings file's one-step write: a failed save leaves the old waypoint file whole.
+    // Written in one step: a failed save leaves the old waypoint file whole.
     std::string error;
-    if (!WriteSettingsFile(*chosen, bytes, error)) m_ui.MessageBox(error);
+    if (!ReplaceFile(*chosen, bytes, error)) m_ui.MessageBox(error);
 }
 
 void CPelmDoc::OnWaypointClear() {

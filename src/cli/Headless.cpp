@@ -1,13 +1,10 @@
 #include "Headless.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <optional>
-#include <thread>
 
 #include "ConsoleUserInterface.h"
 #include "ExportMain.h"
@@ -15,6 +12,7 @@
 #include "document/PelmDoc.h"
 #include "posix/PosixLogFile.h"
 #include "posix/PosixSerialDevice.h"
+#include "posix/StopSignals.h"
 #include "posix/SystemClock.h"
 #include "posix/UdpDatagramSocket.h"
 #include "shell/MainFrameLogic.h"
@@ -23,12 +21,6 @@
 namespace pelm {
 
 namespace {
-
-std::atomic<bool> g_stop{false};
-
-void RequestStop(int) {
-    g_stop = true;
-}
 
 constexpr const char* kUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--ticks N] [--dgram-address ADDRESS]\n"
@@ -141,10 +133,8 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         }
     }
 
-    // Set before any port opens, so a stop request never finds the default action in place.
-    g_stop = false;
-    std::signal(SIGINT, RequestStop);
-    std::signal(SIGTERM, RequestStop);
+    // Held back before any reader thread starts, so a stop is never caught by one of them.
+    StopSignals stop;
 
     ConsoleUserInterface ui(err);
     SystemClock clock;
@@ -178,9 +168,9 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     frame.OnCreate();
 
     auto next = std::chrono::steady_clock::now();
-    for (long tick = 0; !g_stop && (ticks < 0 || tick < ticks); ++tick) {
+    for (long tick = 0; ticks < 0 || tick < ticks; ++tick) {
         next += std::chrono::milliseconds(window.m_periodMs);
-        std::this_thread::sleep_until(next);
+        if (stop.WaitUntil(next)) break;
         frame.OnTimer(&doc);
         hints.Drain();
     }

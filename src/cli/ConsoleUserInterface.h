@@ -10,7 +10,9 @@ namespace pelm {
 // dialogs are cancelled and beeps are silent.
 class ConsoleUserInterface : public UserInterface {
   public:
-    explicit ConsoleUserInterface(std::ostream& err) : m_err(err) {}
+    // clearLine: err is a terminal that may hold the live view's line, to be cleared first.
+    explicit ConsoleUserInterface(std::ostream& err, bool clearLine = false)
+        : m_err(err), m_clearLine(clearLine) {}
 
     void MessageBox(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
@@ -21,6 +23,7 @@ class ConsoleUserInterface : public UserInterface {
 
   private:
     std::ostream& m_err;
+    bool m_clearLine;
 };
 
 }  // namespace pelm

@@ -15,6 +15,7 @@ CPelmDoc::CPelmDoc(const DocServices& services)
       m_clock(services.clock),
       m_network(services.network),
       m_updateAllViews(services.updateAllViews),
+      m_onReading(services.onReading),
       m_makeLogFile(services.makeLogFile) {
     CreateDgramSocket(kDefaultDatagramPort);
 }

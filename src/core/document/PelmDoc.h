@@ -14,6 +14,7 @@
 #include "document/DatagramSocket.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "document/Reading.h"
 #include "document/SettingsFile.h"
 #include "parse/PositionSettings.h"
 #include "parse/SounderSettings.h"
@@ -34,6 +35,8 @@ struct DocServices {
     std::function<void(int hint)> updateAllViews;
     // Makes the log file object; the portable one (no exclusive open, no device flush) if unset.
     LogFileFactory makeLogFile = nullptr;
+    // Hears every sounding and fix accepted; nobody if unset.
+    ReadingListener onReading = nullptr;
 };
 
 // The single survey document: acquisition state, parser settings, modes, the current record,
@@ -192,6 +195,7 @@ class CPelmDoc {
     Clock& m_clock;
     DatagramNetwork& m_network;
     std::function<void(int)> m_updateAllViews;
+    ReadingListener m_onReading;
     std::recursive_mutex m_docLock;
     std::thread m_echoReader;
     std::thread m_gpsReader;

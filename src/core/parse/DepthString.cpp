@@ -139,7 +139,17 @@ void CPelmDoc::OnDepthString(const std::string& line) {
                 m_depthText = text;
             }
 
-            m_pRecord->SetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa, m_clock.UtcNow());
+            const UtcTime now = m_clock.UtcNow();
+            m_pRecord->SetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa, now);
+            if (m_onReading) {
+                Reading sounding{Reading::Kind::Sounding, now};
+                sounding.depth = m_depth;
+                sounding.heave = m_heave;
+                sounding.pitch = m_pitch;
+                sounding.roll = m_roll;
+                sounding.qa = m_qa;
+                m_onReading(sounding);
+            }
             if (m_bLogging && AppendRecordToLog()) ++m_nDepthCount;
             m_depthTimeout = 500;
             UpdateAllViews(kHintDepth);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +33,7 @@ class HeadlessProcess {
   public:
     explicit HeadlessProcess(const std::vector<std::string>& options)
         : m_outputPath(::testing::TempDir() + "pelmlog-headless-" + std::to_string(::getpid()) +
-                       ".out") {
+                       "-" + std::to_string(++s_started) + ".out") {
         std::vector<std::string> args{PELMLOG_HEADLESS_BINARY};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
@@ -82,6 +83,8 @@ class HeadlessProcess {
     }
 
   private:
+    // Two loggers of one test each have their own output.
+    static inline int s_started = 0;
     std::string m_outputPath;
     pid_t m_pid = -1;
     std::optional<int> m_status;
@@ -287,32 +290,83 @@ TEST(HeadlessProcess, ALogNamedOnTheCommandLineTakesEverySounding) {
 }
 
 // A value the option does not take ends the logger at once with exit code 2 and a message
-// naming the option, before anything opens.
+// naming the option and what it takes, before anything opens.
 TEST(HeadlessProcess, ValuesOutsideTheirRangeAreRefused) {
     const struct {
         const char* option;
         const char* value;
+        const char* says;
     } cases[] = {
-        {"--echo-port", "0"},
-        {"--echo-port", "x"},
-        {"--gps-port", "51"},
-        {"--dgram-port", "65536"},
-        {"--dgram-port", "-1"},
-        {"--ticks", "5x"},
-        {"--ticks", ""},
-        {"--sounder-format", "5"},
-        {"--sounder-format", "nmea"},
-        {"--sound-velocity", "1399"},
-        {"--sound-velocity", "1601"},
-        {"--sound-velocity", "1500.5"},
+        {"--echo-port", "0", "needs a whole number from 1 to 50"},
+        {"--echo-port", "x", "needs a whole number from 1 to 50"},
+        {"--gps-port", "51", "needs a whole number from 1 to 50"},
+        {"--dgram-port", "65536", "needs a whole number from 1 to 65535"},
+        {"--dgram-port", "-1", "needs a whole number from 1 to 65535"},
+        {"--ticks", "5x", "needs a whole number"},
+        {"--ticks", "", "needs a whole number"},
+        {"--sounder-format", "5", "needs a whole number from 0 to 4"},
+        {"--sounder-format", "nmea", "needs a whole number from 0 to 4"},
+        {"--sound-velocity", "1399", "needs a whole number from 1400 to 1600"},
+        {"--sound-velocity", "1601", "needs a whole number from 1400 to 1600"},
+        {"--sound-velocity", "1500.5", "needs a whole number from 1400 to 1600"},
+        {"--echo-line", "9601", "needs a line such as 9600 or 4800,7E2"},
+        {"--gps-line", "4800,9N1", "needs a line such as 9600 or 4800,7E2"},
+        {"--gps-line", "4800,8N", "needs a line such as 9600 or 4800,7E2"},
+        {"--gps-format", "GGB", "needs one of GGA, GLL, XYZ, GGK, PJK, ATS"},
+        {"--port", "51=/dev/null", "needs N=DEVICE with N from 1 to 50"},
     };
     for (const auto& c : cases) {
         HeadlessProcess logger({c.option, c.value, "--ticks", "1"});
         ASSERT_TRUE(logger.Started());
         EXPECT_TRUE(ExitedWith(logger.Ended(), 2)) << c.option << " " << c.value;
-        EXPECT_NE(logger.Output().find(std::string(c.option) + " needs a whole number"),
-                  std::string::npos)
+        EXPECT_NE(logger.Output().find(std::string(c.option) + " " + c.says), std::string::npos)
             << logger.Output();
+    }
+}
+
+// The JSON lines of the output with their time stamps cut out, which no test can know.
+std::vector<std::string> JsonWithoutTime(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("{\"type\"", 0) != 0) continue;
+        const std::size_t utc = line.find(",\"utc\":\"");
+        const std::size_t end = line.find('"', utc + 8);
+        if (utc != std::string::npos && end != std::string::npos) line.erase(utc, end + 1 - utc);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A program following the survey reads each sounding and fix as one JSON object, in the
+// sounder format and GPS layout the command line chose, on ports set to their instruments' lines.
+TEST(HeadlessProcess, JsonGivesEverySoundingAndFixInTheChosenLayouts) {
+    PseudoTerminal sounder;
+    PseudoTerminal gps;
+    HeadlessProcess logger({"--port", "1=" + sounder.SlavePath(), "--echo-port", "1", "--echo-line",
+                            "4800,7E2", "--port", "2=" + gps.SlavePath(), "--gps-port", "2",
+                            "--gps-line", "38400", "--sounder-format", "3", "--gps-format", "GGK",
+                            "--json", "--dgram-address", "127.0.0.1"});
+    ASSERT_TRUE(logger.Started());
+    // Deso depths in metres; a Trimble GGK fix at 50°00.97323841'N 8°27.62010742'E, 150.79 m.
+    const std::string sounding =
+        R"({"type":"sounding","depth":12.34,"heave":0.00,"pitch":0.0,"roll":0.0,"qa":100})";
+    const std::string fix = R"({"type":"fix","x":8.460335124,"y":50.01622064,"z":150.79,"qa":5})";
+    // Lines are sent until both ports answer, as the ports open while the logger starts.
+    ASSERT_TRUE(Eventually([&] {
+        sounder.Send("DA 12.34 m\r\n");
+        gps.Send(
+            "$PTNL,GGK,102939.00,051910,5000.97323841,N,00827.62010742,E,5,09,1.9,"
+            "EHT150.790,M*73\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto lines = JsonWithoutTime(logger.Output());
+        return std::find(lines.begin(), lines.end(), sounding) != lines.end() &&
+               std::find(lines.begin(), lines.end(), fix) != lines.end();
+    })) << logger.Output();
+    logger.Signal(SIGINT);
+    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    for (const std::string& line : JsonWithoutTime(logger.Output())) {
+        EXPECT_TRUE(line == sounding || line == fix) << line;
     }
 }
 

@@ -1,0 +1,39 @@
+#include "ConsoleView.h"
+
+#include "document/PelmDoc.h"
+
+namespace pelm {
+
+ConsoleView::~ConsoleView() {
+    Interrupt();
+}
+
+void ConsoleView::Show(CPelmDoc& doc, const std::string& counts) {
+    std::string line;
+    {
+        auto lock = doc.Lock();
+        line = doc.m_depthText + " | " + doc.m_positionText;
+    }
+    if (!counts.empty()) line += " | " + counts;
+
+    if (m_terminal) {
+        if (line == m_shown && m_lineOpen) return;
+        m_out << "\r\033[K" << line << std::flush;
+        m_lineOpen = true;
+        m_shown = line;
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (line == m_shown || now - m_shownAt < std::chrono::seconds(1)) return;
+    m_out << line << std::endl;
+    m_shown = line;
+    m_shownAt = now;
+}
+
+void ConsoleView::Interrupt() {
+    if (!m_lineOpen) return;
+    m_out << "\n" << std::flush;
+    m_lineOpen = false;
+}
+
+}  // namespace pelm

@@ -1,0 +1,200 @@
+#include "HeadlessOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <functional>
+#include <string_view>
+
+#include "comms/PortMap.h"
+#include "parse/PositionSettings.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pelmlog-headless [--settings FILE.dlt] [--log FILE.dlo] [--json] [--ticks N]\n"
+    "                        [--port N=DEVICE]... [--echo-port N] [--echo-line LINE]\n"
+    "                        [--gps-port N] [--gps-line LINE] [--sounder-format N]\n"
+    "                        [--sound-velocity M/S] [--gps-format NAME]\n"
+    "                        [--dgram-address ADDRESS] [--dgram-port PORT]\n"
+    "       pelmlog-headless export LOG.dlo OUT.s2k|OUT.hex\n"
+    "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
+    "                            sound velocity, datagram port and both ports; the options\n"
+    "                            below override it\n"
+    "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"
+    "                            that exists is added to\n"
+    "  --json                    write one JSON object per sounding and per fix to standard\n"
+    "                            output (the live view then goes to standard error)\n"
+    "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
+    "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n"
+    "  --echo-port N             connect the echo sounder on port COM<N> (1 to 50) at start\n"
+    "  --gps-port N              connect the GPS on port COM<N> (1 to 50) at start\n"
+    "  --echo-line LINE          the echo sounder's line, e.g. 9600 or 4800,7E2: a baud rate\n"
+    "  --gps-line LINE           (1200 to 256000), data bits 8 or 7, parity N, O or E, stop\n"
+    "                            bits 1 or 2 (default 9600,8N1)\n"
+    "  --sounder-format N        read depth sentences as 0 Depthlark (native), 1 NMEA, 2 Odom,\n"
+    "                            3 Deso or 4 ASCII (default 0)\n"
+    "  --sound-velocity M/S      scale depths to this sound velocity, 1400 to 1600 (default "
+    "1500)\n"
+    "  --gps-format NAME         read fixes in the layout GGA, GLL, XYZ, GGK, PJK or ATS\n"
+    "                            (default GGA)\n"
+    "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
+    "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n";
+
+// A whole number from lowest to highest, or nothing.
+std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The parser's list entry for a layout name; "ATS" stands for the list's "(ATS)".
+std::optional<int> PresetIndex(const std::string& name) {
+    for (std::size_t i = 1; i < kPositionPresets.size(); ++i) {
+        std::string entry = kPositionPresets[i].listEntry;
+        entry.erase(
+            std::remove_if(entry.begin(), entry.end(), [](char c) { return c == '(' || c == ')'; }),
+            entry.end());
+        if (name == entry) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+void ApplyLine(const std::optional<LineSettings>& line, PortSettings& port) {
+    if (!line) return;
+    port.m_baudIndex = line->baudIndex;
+    port.m_dataIndex = line->dataIndex;
+    port.m_parityIndex = line->parityIndex;
+    port.m_stopIndex = line->stopIndex;
+}
+
+}  // namespace
+
+std::optional<LineSettings> ParseLineSettings(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    const std::string baudText = text.substr(0, comma);
+    LineSettings line;
+    line.baudIndex = -1;
+    for (int i = 0; BaudRateForIndex(i) != 0; ++i) {
+        if (baudText == std::to_string(BaudRateForIndex(i))) line.baudIndex = i;
+    }
+    if (line.baudIndex < 0) return std::nullopt;
+    if (comma == std::string::npos) return line;
+
+    const std::string frame = text.substr(comma + 1);
+    constexpr std::string_view kParities = "NOE";
+    if (frame.size() != 3 || (frame[0] != '8' && frame[0] != '7') ||
+        kParities.find(frame[1]) == std::string_view::npos ||
+        (frame[2] != '1' && frame[2] != '2')) {
+        return std::nullopt;
+    }
+    line.dataIndex = frame[0] == '8' ? 0 : 1;
+    line.parityIndex = static_cast<int>(kParities.find(frame[1]));
+    line.stopIndex = frame[2] == '1' ? 0 : 1;
+    return line;
+}
+
+void HeadlessOptions::ApplyTo(SurveySetup& setup) const {
+    if (dgramPort > 0) setup.dgram.m_nSocketPort = dgramPort;
+    if (sounderFormat >= 0) setup.sounder.m_sounderFormat = sounderFormat;
+    if (soundVelocity > 0) setup.sounder.m_soundVelocity = soundVelocity;
+    if (gpsPreset > 0) {
+        ApplyPositionPreset(gpsPreset, setup.parser);
+        setup.parser.Derive();
+    }
+    if (echoPort > 0) setup.echoPort.m_port = echoPort;
+    if (gpsPort > 0) setup.gpsPort.m_port = gpsPort;
+    ApplyLine(echoLine, setup.echoPort);
+    ApplyLine(gpsLine, setup.gpsPort);
+}
+
+ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
+    ParsedOptions parsed;
+    HeadlessOptions& o = parsed.options;
+    // Options taking a whole number, with the range each accepts.
+    const struct {
+        const char* name;
+        int lowest;
+        int highest;
+        int* value;
+    } numbers[] = {
+        {"--ticks", 0, INT_MAX, &o.ticks},
+        {"--dgram-port", 1, 65535, &o.dgramPort},
+        {"--echo-port", 1, kMaxPortNumber, &o.echoPort},
+        {"--gps-port", 1, kMaxPortNumber, &o.gpsPort},
+        {"--sounder-format", 0, 4, &o.sounderFormat},
+        {"--sound-velocity", 1400, 1600, &o.soundVelocity},
+    };
+    // Options taking a text, and what becomes of it.
+    const struct {
+        const char* name;
+        const char* expected;  // what a refused value should have been; null takes any
+        std::function<bool(const std::string&)> take;
+    } texts[] = {
+        {"--settings", nullptr, [&](const std::string& v) { return o.settingsFile = v, true; }},
+        {"--log", nullptr, [&](const std::string& v) { return o.logFile = v, true; }},
+        {"--dgram-address", nullptr, [&](const std::string& v) { return o.address = v, true; }},
+        {"--port", "N=DEVICE with N from 1 to 50", SetPortDevicePathFromOption},
+        {"--echo-line", "a line such as 9600 or 4800,7E2",
+         [&](const std::string& v) { return (o.echoLine = ParseLineSettings(v)).has_value(); }},
+        {"--gps-line", "a line such as 9600 or 4800,7E2",
+         [&](const std::string& v) { return (o.gpsLine = ParseLineSettings(v)).has_value(); }},
+        {"--gps-format", "one of GGA, GLL, XYZ, GGK, PJK, ATS",
+         [&](const std::string& v) {
+             const auto index = PresetIndex(v);
+             o.gpsPreset = index.value_or(-1);
+             return index.has_value();
+         }},
+    };
+
+    const auto refuse = [&](const std::string& message) {
+        err << "pelmlog-headless: " << message << "\n";
+        parsed.exitCode = 2;
+        return parsed;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const std::string given = hasValue ? ", not \"" + args[i + 1] + "\"" : std::string();
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const auto& option) { return arg == option.name; });
+        const auto text = std::find_if(std::begin(texts), std::end(texts),
+                                       [&](const auto& option) { return arg == option.name; });
+        if (number != std::end(numbers)) {
+            const auto value =
+                hasValue ? WholeNumber(args[i + 1], number->lowest, number->highest) : std::nullopt;
+            if (!value) {
+                return refuse(arg + " needs a whole number from " + std::to_string(number->lowest) +
+                              " to " + std::to_string(number->highest) + given);
+            }
+            *number->value = *value;
+            ++i;
+        } else if (text != std::end(texts)) {
+            if (!hasValue || !text->take(args[i + 1])) {
+                return refuse(arg + " needs " + (text->expected ? text->expected : "a value") +
+                              given);
+            }
+            ++i;
+        } else if (arg == "--json") {
+            o.json = true;
+        } else if (arg == "--help" || arg == "-h") {
+            out << kUsage;
+            parsed.exitCode = 0;
+            return parsed;
+        } else {
+            err << "pelmlog-headless: unknown option \"" << arg << "\"\n" << kUsage;
+            parsed.exitCode = 2;
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+}  // namespace pelm

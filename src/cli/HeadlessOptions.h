@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "comms/SerialDevice.h"
+#include "document/SettingsFile.h"
+
+namespace pelm {
+
+// A port's line as instrument manuals give it: baud rate, data bits, parity and stop bits.
+struct LineSettings {
+    int baudIndex = 3;
+    int dataIndex = 0;
+    int parityIndex = 0;
+    int stopIndex = 0;
+};
+
+// "9600" or "4800,7E2": a listed baud rate, optionally with 8 or 7 data bits, parity N, O or E
+// and 1 or 2 stop bits. Nothing when the text is not such a line.
+std::optional<LineSettings> ParseLineSettings(const std::string& text);
+
+// What the command line of the headless logger asks for. Zero, -1 or empty: not given.
+struct HeadlessOptions {
+    int ticks = -1;
+    std::string settingsFile;
+    std::string logFile;
+    std::string address;
+    int dgramPort = 0;
+    int echoPort = 0;
+    int gpsPort = 0;
+    int sounderFormat = -1;
+    int soundVelocity = 0;
+    int gpsPreset = -1;
+    std::optional<LineSettings> echoLine;
+    std::optional<LineSettings> gpsLine;
+    bool json = false;
+
+    // Puts what was given over the set-up from the settings file or a new document.
+    void ApplyTo(SurveySetup& setup) const;
+};
+
+// The options, or the exit code when the command line ends the program here: 0 after --help,
+// 2 after saying which option or value is wrong.
+struct ParsedOptions {
+    HeadlessOptions options;
+    std::optional<int> exitCode;
+};
+ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err);
+
+}  // namespace pelm

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "HeadlessOptions.h"
+
+namespace pelm::test {
+namespace {
+
+// The line of an instrument manual becomes the settings dialog's list indexes: baud 1200,
+// 2400, 4800, 9600 … from 0; data 8 bits 0, 7 bits 1; parity None, Odd, Even; stop 1 bit 0.
+TEST(HeadlessOptions, AnInstrumentsLineBecomesThePortSettings) {
+    const struct {
+        const char* text;
+        int baud;
+        int data;
+        int parity;
+        int stop;
+    } cases[] = {
+        {"9600", 3, 0, 0, 0},      {"1200,8N1", 0, 0, 0, 0},   {"4800,7E2", 2, 1, 2, 1},
+        {"38400,8O1", 5, 0, 1, 0}, {"115200,7N2", 7, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const auto line = ParseLineSettings(c.text);
+        ASSERT_TRUE(line.has_value()) << c.text;
+        EXPECT_EQ(line->baudIndex, c.baud) << c.text;
+        EXPECT_EQ(line->dataIndex, c.data) << c.text;
+        EXPECT_EQ(line->parityIndex, c.parity) << c.text;
+        EXPECT_EQ(line->stopIndex, c.stop) << c.text;
+    }
+    for (const char* refused : {"", "9601", "9600,", "9600,8n1", "9600,8N3", "9600,6N1",
+                                "9600,8N1,", " 9600", "9600 8N1"}) {
+        EXPECT_FALSE(ParseLineSettings(refused).has_value()) << '"' << refused << '"';
+    }
+}
+
+// Options given override the set-up the settings file brought; what is not given stays.
+TEST(HeadlessOptions, GivenOptionsOverrideTheSetUp) {
+    SurveySetup setup;
+    setup.gpsPort.m_port = 4;
+    setup.gpsPort.m_baudIndex = 1;
+    setup.sounder.m_soundVelocity = 1450;
+    HeadlessOptions options;
+    options.echoPort = 2;
+    options.echoLine = LineSettings{5, 1, 2, 1};
+    options.gpsPreset = 4;  // GGK
+    options.ApplyTo(setup);
+    EXPECT_EQ(setup.echoPort.m_port, 2);
+    EXPECT_EQ(setup.echoPort.m_baudIndex, 5);
+    EXPECT_EQ(setup.echoPort.m_parityIndex, 2);
+    EXPECT_EQ(setup.gpsPort.m_port, 4);
+    EXPECT_EQ(setup.gpsPort.m_baudIndex, 1);
+    EXPECT_EQ(setup.sounder.m_soundVelocity, 1450);
+    EXPECT_EQ(setup.parser.m_startId, "GGK");
+    EXPECT_EQ(setup.parser.m_qaField, 5);
+}
+
+}  // namespace
+}  // namespace pelm::test

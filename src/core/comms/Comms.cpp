@@ -77,6 +77,7 @@ void CComms::Close() {
     // Marked closed before the device goes, so a reader woken by the close finds it closed.
     m_port.store(0);
     m_device->Close();
+    m_lost.store(false);
 }
 
 void CComms::Purge() {
@@ -97,12 +98,27 @@ int CComms::BytesQueued() {
 
 void CComms::WaitForLine(int timeoutMs) {
     if (!IsOpen()) return;
+    if (m_device->Lost()) {
+        WaitForDeviceToReturn();
+        return;
+    }
     const int buffered = static_cast<int>(m_buffer.size());
     if (buffered < kLineStartBytes) {
         m_device->WaitForBytes(kLineStartBytes - buffered, timeoutMs);
     } else if (m_buffer.find('\n') == std::string::npos) {
         m_device->WaitForBytes(1, timeoutMs);
     }
+}
+
+void CComms::WaitForDeviceToReturn() {
+    if (!m_lost.exchange(true) && m_linkListener) m_linkListener(true);
+    // A lost device sleeps through the whole wait; closing the port ends it at once.
+    m_device->WaitForBytes(1, kReopenPeriodMs);
+    if (!IsOpen() || !m_device->Reopen()) return;
+    // Whatever was buffered belongs to a line the old device never finished.
+    EmptyBuffer();
+    m_lost.store(false);
+    if (m_linkListener) m_linkListener(false);
 }
 
 bool CComms::ReadMore() {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace pelm {
 
 class Clock;
 class UserInterface;
+
+// How often the reader of a lost device tries to open it again.
+constexpr int kReopenPeriodMs = 3000;
 
 // A line is started only once this many bytes are queued.
 constexpr int kLineStartBytes = 6;
@@ -39,8 +43,16 @@ class CComms {
     // short by a failed read or by Close, or a line longer than kLineBufferSize.
     std::string ReadLine();
     // Sleeps until a line can be started, the port is closed or timeoutMs passes (-1: no
-    // limit), so an idle reader costs nothing.
+    // limit), so an idle reader costs nothing. While the device is lost it sleeps a reopening
+    // period instead and then tries the same device again.
     void WaitForLine(int timeoutMs = -1);
+    // Told on the reader's thread, without any lock, when the device behind the open port is
+    // lost (true) and when it is back (false).
+    void SetLinkListener(std::function<void(bool lost)> listener) {
+        m_linkListener = std::move(listener);
+    }
+    // The device went away and the port is waiting for it to return.
+    bool Lost() const { return m_lost.load(); }
     bool Configure();
 
     // "COM3:" for ports below 10, "\\.\COM12" from 10 on.
@@ -75,6 +87,7 @@ class CComms {
     // or the port was closed meanwhile.
     bool ReadMore();
     void EmptyBuffer();
+    void WaitForDeviceToReturn();
 
     UserInterface& m_ui;
     Clock& m_clock;
@@ -84,6 +97,8 @@ class CComms {
     std::string m_buffer;
     // The start of the buffer belongs to a line already too long, dropped up to its line feed.
     bool m_overlong = false;
+    std::atomic<bool> m_lost{false};
+    std::function<void(bool lost)> m_linkListener;
 };
 
 }  // namespace pelm

@@ -44,8 +44,9 @@ class SerialDevice {
     virtual SerialOpenResult Open(const PortSettings& setup) = 0;
     // Bytes queued for reading, or -1 when the status query fails.
     virtual int BytesWaiting() = 0;
-    // Sleeps until at least minimum bytes are queued, the device is closed or timeoutMs passes
-    // (-1 waits without limit); returns the bytes now waiting, -1 when closed or failed.
+    // Sleeps until at least minimum bytes are queued, the device is closed or lost, or
+    // timeoutMs passes (-1 waits without limit); returns the bytes now waiting, -1 when closed
+    // or failed. On a device already lost it sleeps the whole time and returns -1.
     virtual int WaitForBytes(int minimum, int timeoutMs) = 0;
     // Blocks until a byte is queued, then takes what is queued, up to size bytes, in one read;
     // 0 when the read failed or the device was closed meanwhile.
@@ -61,6 +62,13 @@ class SerialDevice {
     // Why the last Open failed, for the surveyor: the device and the system's reason, such as
     // "/dev/ttyS2: Permission denied"; empty when it did not fail or nothing more is known.
     virtual std::string LastError() const { return {}; }
+    // The device behind the open port went away (an adapter pulled, a read error): it stays
+    // silent, a wait on it sleeps its whole time, until it is closed or reopened.
+    virtual bool Lost() const { return false; }
+    // For the reader of a lost device: opens the same device again with the settings it was
+    // opened with. True once it is back; false while it is still missing or when the port is
+    // being closed.
+    virtual bool Reopen() { return false; }
 };
 
 using SerialDeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;

@@ -18,6 +18,30 @@ CPelmDoc::CPelmDoc(const DocServices& services)
       m_onReading(services.onReading),
       m_makeLogFile(services.makeLogFile) {
     CreateDgramSocket(kDefaultDatagramPort);
+    m_sounderPort.SetLinkListener([this](bool lost) {
+        if (lost) OnDeviceLost(m_sounderPort, "echo sounder");
+    });
+    m_gpsPort.SetLinkListener([this](bool lost) {
+        if (lost) OnDeviceLost(m_gpsPort, "GPS");
+    });
+}
+
+void CPelmDoc::OnDeviceLost(const CComms& port, const std::string& instrument) {
+    const int number = port.m_port.load();
+    if (number == 0) return;  // closed meanwhile: nothing left to tell
+    const std::string device = port.DevicePath(number);
+    auto lock = Lock();
+    m_portNotices.push_back("The " + instrument + " on COM" + std::to_string(number) + " (" +
+                            device + ") has gone.\nThe port is reopened as soon as it is back.");
+}
+
+void CPelmDoc::ShowPortNotices() {
+    std::vector<std::string> notices;
+    {
+        auto lock = Lock();
+        notices.swap(m_portNotices);
+    }
+    for (const std::string& text : notices) m_ui.MessageBox(text);
 }
 
 CPelmDoc::~CPelmDoc() {
@@ -91,6 +115,7 @@ void CPelmDoc::OnFrameTick() {
     // At most the last second of records is lost to a power cut.
     if (syncDue) SyncLog();
     ShowLogFailure();
+    ShowPortNotices();
 }
 
 void CPelmDoc::OnEchoConnect() {

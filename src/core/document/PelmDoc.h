@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "comms/Comms.h"
 #include "display/DepthColours.h"
@@ -115,6 +116,8 @@ class CPelmDoc {
     void ReplayStep();
     // Shows a log failure met on any thread; on the user-interface thread, without the lock.
     void ShowLogFailure();
+    // Shows, once each, the ports whose devices went away; same thread, same rule.
+    void ShowPortNotices();
     // The sync a reader found due while handling its line; called without holding Lock().
     void SyncLogIfDue();
     void CreateDgramSocket(int port);
@@ -180,6 +183,8 @@ class CPelmDoc {
   private:
     void StartEchoReaderThread();
     void StartGpsReaderThread();
+    // A reader found its device gone; the surveyor hears of it at the next tick.
+    void OnDeviceLost(const CComms& port, const std::string& instrument);
     // Sends without sounding anything; false only when the system refused the send.
     bool TrySendDatagram(const std::string& text);
     // Appends the filled record to the log file; true when the file took it.
@@ -205,6 +210,8 @@ class CPelmDoc {
     LogFileFactory m_makeLogFile;
     // A log failure waiting to be shown on the user-interface thread.
     std::string m_strLogFailure;
+    // Lost ports the surveyor has yet to be told about.
+    std::vector<std::string> m_portNotices;
     bool m_logUnsynced = false;
     // A reader found the last sync a second old: it syncs once its line is handled.
     bool m_logSyncDue = false;

@@ -6,6 +6,29 @@
 
 namespace pelm {
 
+namespace {
+
+// The counts pane: records logged, and any port whose device has gone.
+std::string CountsText(CPelmDoc& doc) {
+    int depths = 0;
+    int positions = 0;
+    {
+        auto lock = doc.Lock();
+        depths = doc.m_nDepthCount;
+        positions = doc.m_nPosCount;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%d Depths %d Positions", depths, positions);
+    std::string counts = text;
+    for (const CComms* port : {&doc.m_sounderPort, &doc.m_gpsPort}) {
+        const int number = port->m_port.load();
+        if (port->Lost() && number > 0) counts += "  COM" + std::to_string(number) + " lost";
+    }
+    return counts;
+}
+
+}  // namespace
+
 void CMainFrameLogic::OnCreate() {
     m_timerId = m_window.SetTimer(kFrameTimerId, kNormalTickMs);
 }
@@ -18,20 +41,8 @@ void CMainFrameLogic::OnTimer(CPelmDoc* doc) {
     if (doc == nullptr) return;
     if (!doc->m_bReplay) {
         doc->OnFrameTick();
-        int depths = 0;
-        int positions = 0;
-        {
-            auto lock = doc->Lock();
-            depths = doc->m_nDepthCount;
-            positions = doc->m_nPosCount;
-        }
-        if (depths != m_shownDepthCount || positions != m_shownPositionCount) {
-            m_shownDepthCount = depths;
-            m_shownPositionCount = positions;
-            char text[64];
-            std::snprintf(text, sizeof text, "%d Depths %d Positions", depths, positions);
-            SetStatusPaneText(text, 3);
-        }
+        const std::string text = CountsText(*doc);
+        if (text != PaneText(3)) SetStatusPaneText(text, 3);
     } else if (doc->m_bReplayRunning) {
         // The counts pane keeps its last text while a log plays back.
         doc->OnFrameTick();

@@ -38,8 +38,6 @@ class CMainFrameLogic {
     const std::string& PaneText(int pane) const { return m_paneText.at(pane - 1); }
 
     unsigned m_timerId = 0;
-    int m_shownDepthCount = -1;
-    int m_shownPositionCount = -1;
 
   private:
     FrameWindow& m_window;

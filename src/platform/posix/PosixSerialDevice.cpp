@@ -45,6 +45,8 @@ class PosixSerialDevice final : public SerialDevice {
     std::string DevicePath(int port) const override { return PosixDevicePath(port); }
     bool CanOpen(int port) const override;
     std::string LastError() const override { return m_lastError; }
+    bool Lost() const override { return m_hungUp; }
+    bool Reopen() override;
 
   private:
     // Holds the tty open for one reader call: Close wakes the call and waits for it to end
@@ -80,6 +82,10 @@ class PosixSerialDevice final : public SerialDevice {
     void SetWakeCount(int fd, int count);
     // Sleeps on the wake-up pipe alone; true when Close has begun.
     static bool SleepUntilClosed(int wakeFd, int timeoutMs);
+    // Opens the tty at path exclusively and applies the settings: the descriptor, or -1 with
+    // error saying why and rejected telling whether the device refused the settings.
+    static int OpenTty(const std::string& path, const PortSettings& settings, std::string& error,
+                       bool& rejected);
     void ReleaseLocked();
 
     std::mutex m_mutex;
@@ -94,6 +100,9 @@ class PosixSerialDevice final : public SerialDevice {
     std::atomic<bool> m_hungUp{false};
     // Why the last Open failed; the opening thread's alone.
     std::string m_lastError;
+    // What the port was opened with, for reopening a lost device; set by Open.
+    std::string m_path;
+    PortSettings m_settings;
 };
 
 void CloseQuietly(int& fd) {
@@ -109,30 +118,59 @@ SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
         m_lastError = "COM" + std::to_string(settings.m_port) + " is not mapped to a device";
         return SerialOpenResult::OpenFailed;
     }
+    bool rejected = false;
+    int fd = OpenTty(path, settings, m_lastError, rejected);
+    if (fd < 0) return rejected ? SerialOpenResult::SettingsRejected : SerialOpenResult::OpenFailed;
+
+    int wake[2] = {-1, -1};
+    if (::pipe(wake) != 0) {
+        m_lastError = path + ": " + SystemErrorText(errno);
+        ::ioctl(fd, TIOCNXCL);
+        CloseQuietly(fd);
+        return SerialOpenResult::OpenFailed;
+    }
+    for (int end : wake) {
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, O_NONBLOCK);
+    }
+
+    std::lock_guard lock(m_mutex);
+    m_fd = fd;
+    m_wakeRead = wake[0];
+    m_wakeWrite = wake[1];
+    m_wakeCount = 1;
+    m_hungUp = false;
+    m_path = path;
+    m_settings = settings;
+    return SerialOpenResult::Ok;
+}
+
+int PosixSerialDevice::OpenTty(const std::string& path, const PortSettings& settings,
+                               std::string& error, bool& rejected) {
     // The reason tells the surveyor what to fix; on Linux most often "Permission denied" for a
     // user outside the device's group (dialout).
-    const auto failed = [this, &path](int error) {
-        m_lastError = path + ": " + SystemErrorText(error);
-        return SerialOpenResult::OpenFailed;
+    const auto failed = [&error, &path](int code) {
+        error = path + ": " + SystemErrorText(code);
+        return -1;
     };
-
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failed(errno);
     // Ports are never shared: the lock keeps out every other opener of the device (root
     // included), the exclusive mode keeps out programs that do not lock.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+        const int code = errno;
         CloseQuietly(fd);
         // Held by another opener: what the system says of a tty held exclusively.
-        return failed(error == EWOULDBLOCK ? EBUSY : error);
+        return failed(code == EWOULDBLOCK ? EBUSY : code);
     }
     ::ioctl(fd, TIOCEXCL);
 
-    auto reject = [this, &fd, &path](const std::string& reason) {
-        m_lastError = path + ": " + reason;
+    auto reject = [&fd, &path, &error, &rejected](const std::string& reason) {
+        error = path + ": " + reason;
         ::ioctl(fd, TIOCNXCL);
         CloseQuietly(fd);
-        return SerialOpenResult::SettingsRejected;
+        rejected = true;
+        return -1;
     };
     termios t{};
     if (::tcgetattr(fd, &t) != 0) return reject(SystemErrorText(errno));
@@ -153,26 +191,38 @@ SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
     } else {
         ::ioctl(fd, TIOCMBIC, &lines);
     }
+    return fd;
+}
 
-    int wake[2] = {-1, -1};
-    if (::pipe(wake) != 0) {
-        const int error = errno;
+bool PosixSerialDevice::Reopen() {
+    std::string path;
+    PortSettings settings;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_fd < 0 || m_closing || !m_hungUp) return false;
+        path = m_path;
+        settings = m_settings;
+    }
+    // Opened without the lock: a missing device must not hold up a Close.
+    std::string error;
+    bool rejected = false;
+    int fd = OpenTty(path, settings, error, rejected);
+    if (fd < 0) return false;
+
+    std::unique_lock lock(m_mutex);
+    // A call under way on the lost descriptor ends before it goes.
+    m_usersGone.wait(lock, [this] { return m_users == 0; });
+    if (m_fd < 0 || m_closing) {
         ::ioctl(fd, TIOCNXCL);
         CloseQuietly(fd);
-        return failed(error);
+        return false;
     }
-    for (int end : wake) {
-        ::fcntl(end, F_SETFD, FD_CLOEXEC);
-        ::fcntl(end, F_SETFL, O_NONBLOCK);
-    }
-
-    std::lock_guard lock(m_mutex);
+    ::ioctl(m_fd, TIOCNXCL);
+    CloseQuietly(m_fd);
     m_fd = fd;
-    m_wakeRead = wake[0];
-    m_wakeWrite = wake[1];
     m_wakeCount = 1;
     m_hungUp = false;
-    return SerialOpenResult::Ok;
+    return true;
 }
 
 bool PosixSerialDevice::CanOpen(int port) const {
@@ -219,14 +269,18 @@ int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
     if (!use) return -1;
     if (minimum < 1) minimum = 1;
     if (minimum > 255) minimum = 255;
+    // A device that went away (a USB adapter pulled, the far end of a pseudo-terminal closed)
+    // stays silent until the port is closed or reopened, however often it is asked.
+    if (m_hungUp) {
+        SleepUntilClosed(use.WakeFd(), timeoutMs);
+        return -1;
+    }
     const auto start = SteadyClock::now();
     while (true) {
         int waiting = 0;
-        if (!m_hungUp && ::ioctl(use.Fd(), FIONREAD, &waiting) != 0) m_hungUp = true;
-        // A device that went away (a USB adapter pulled, the far end of a pseudo-terminal
-        // closed) stays silent until the port is closed, however often it is asked.
-        if (m_hungUp) {
-            SleepUntilClosed(use.WakeFd(), RemainingMs(timeoutMs, start));
+        // Its going ends the wait at once, so the reader learns of it.
+        if (::ioctl(use.Fd(), FIONREAD, &waiting) != 0) {
+            m_hungUp = true;
             return -1;
         }
         if (waiting >= minimum) return waiting;
@@ -236,13 +290,14 @@ int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
         SetWakeCount(use.Fd(), minimum);
         pollfd fds[2] = {{use.Fd(), POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
         if (::poll(fds, 2, remaining) < 0) {
-            if (errno != EINTR) m_hungUp = true;
-            continue;
+            if (errno == EINTR) continue;
+            m_hungUp = true;
+            return -1;
         }
         if (fds[1].revents != 0) return -1;
         if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             m_hungUp = true;
-            continue;
+            return -1;
         }
         if ((fds[0].revents & POLLIN) != 0 && ::ioctl(use.Fd(), FIONREAD, &waiting) == 0 &&
             waiting < minimum) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -62,6 +63,7 @@ class HeadlessProcess {
     HeadlessProcess& operator=(const HeadlessProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     void Signal(int signal) const { ::kill(m_pid, signal); }
 
     // The wait status once the process ended; nothing if it still runs after a generous limit.
@@ -368,6 +370,83 @@ TEST(HeadlessProcess, JsonGivesEverySoundingAndFixInTheChosenLayouts) {
     for (const std::string& line : JsonWithoutTime(logger.Output())) {
         EXPECT_TRUE(line == sounding || line == fix) << line;
     }
+}
+
+// The processor time a process has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // utime and stime are the 12th and 13th fields after the closing parenthesis of the name.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long utime = 0;
+    long stime = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) utime = std::stol(field);
+        if (i == 13) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+// A USB adapter pulled mid-survey and plugged back in: the logger says once that the echo
+// sounder has gone, idles while it is away, goes on logging fixes, and reads the sounder again
+// through the same device path once it is back, without a restart.
+TEST(HeadlessProcess, AnUnpluggedSounderIsReopenedWhenItReturns) {
+    const std::string link =
+        ::testing::TempDir() + "pelmlog-sounder-" + std::to_string(::getpid()) + ".tty";
+    auto sounder = std::make_unique<PseudoTerminal>();
+    PseudoTerminal gps;
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink(sounder->SlavePath().c_str(), link.c_str()), 0);
+    HeadlessProcess logger({"--port", "1=" + link, "--echo-port", "1", "--port",
+                            "2=" + gps.SlavePath(), "--gps-port", "2", "--gps-format", "GLL",
+                            "--json", "--dgram-address", "127.0.0.1"});
+    ASSERT_TRUE(logger.Started());
+    const std::string gll = "$GPGLL,4807.038,N,01131.000,E,123519,A,*47\r\n";
+    const auto count = [&logger](const std::string& what) {
+        const std::string output = logger.Output();
+        std::size_t n = 0;
+        for (std::size_t at = output.find(what); at != std::string::npos;
+             at = output.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    ASSERT_TRUE(Eventually([&] {
+        sounder->Send("1 4.00 0.0 0.0 0.0 0.0 100 24\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return count("\"depth\":4.00") > 0;
+    })) << logger.Output();
+
+    // Unplugged: the device and its path vanish.
+    sounder.reset();
+    std::remove(link.c_str());
+    ASSERT_TRUE(Eventually([&] { return count("has gone") > 0; })) << logger.Output();
+    const long cpuBefore = CpuTicks(logger.Pid());
+    const std::size_t fixesBefore = count("\"type\":\"fix\"");
+    for (int i = 0; i < 20; ++i) {
+        gps.Send(gll);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Two seconds away cost a spinning reader two seconds of processor time; an idle one
+    // next to nothing (a tick is 10 ms).
+    EXPECT_LT(CpuTicks(logger.Pid()) - cpuBefore, 50);
+    EXPECT_GT(count("\"type\":\"fix\""), fixesBefore) << logger.Output();
+    EXPECT_NE(logger.Output().find("COM1 lost"), std::string::npos) << logger.Output();
+
+    // Plugged back in: a new device at the same path.
+    PseudoTerminal returned;
+    ASSERT_EQ(::symlink(returned.SlavePath().c_str(), link.c_str()), 0);
+    EXPECT_TRUE(Eventually([&] {
+        returned.Send("1 6.00 0.0 0.0 0.0 0.0 100 24\r\n");
+        gps.Send(gll);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return count("\"depth\":6.00") > 0;
+    })) << logger.Output();
+    logger.Signal(SIGTERM);
+    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    EXPECT_EQ(count("has gone"), 1U) << logger.Output();
+    std::remove(link.c_str());
 }
 
 // The sounder options reach the depth handling: plain numbers at 1450 m/s.

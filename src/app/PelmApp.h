@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "LoggerOptions.h"
 #include "system/HintQueue.h"
 
 namespace pelm {
@@ -15,18 +16,19 @@ class CPelmDoc;
 class DatagramNetwork;
 class UserInterface;
 
-struct AppOptions {
-    std::string dgramAddress;  // empty: the broadcast address
-    QString settingsFile;      // a settings file to open instead of a new document
-};
-
 // The program: creates the document over the machine's services, then the main frame, then
 // starts a new document. The frame goes before the document on the way out.
 class CPelmApp : public QObject {
     Q_OBJECT
   public:
-    CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network, const AppOptions& options);
+    // Takes the datagram address of the options; the rest waits for TakeCommandLine.
+    CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
+             const LoggerOptions& options);
     ~CPelmApp() override;
+
+    // After any settings file of the command line is open: the log and the set-up options of
+    // the command line. False, after saying why, when the log cannot be opened.
+    bool TakeCommandLine(const LoggerOptions& options);
 
     CPelmDoc& Doc() { return *m_doc; }
     CMainFrame& Frame() { return *m_frame; }
@@ -36,8 +38,5 @@ class CPelmApp : public QObject {
     std::unique_ptr<CPelmDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;
 };
-
-// Reads the options of the command line; false with a message on a bad one.
-bool ParseAppOptions(const QStringList& args, AppOptions& options, QString& error);
 
 }  // namespace pelm

@@ -3,7 +3,9 @@
 #include <QOperatingSystemVersion>
 #include <clocale>
 #include <iostream>
-#include <string_view>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "ExportMain.h"
 #include "MainFrame.h"
@@ -16,10 +18,18 @@
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
     // Batch export needs no window: the same bytes as File > Export.
-    if (argc > 1 && std::string_view(argv[1]) == "export") {
-        return pelm::ExportMain({argv + 2, argv + argc}, std::cout, std::cerr);
+    if (!args.empty() && args[0] == "export") {
+        return pelm::ExportMain({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
+    // --help is answered without a display.
+    std::ostringstream refusal;
+    const pelm::ParsedOptions parsed =
+        pelm::ParseLoggerOptions(args, pelm::LoggerProgram::Window, std::cout, refusal);
+    if (parsed.exitCode == 0) return 0;
+    const pelm::LoggerOptions& options = parsed.options;
+
     QApplication app(argc, argv);
     // Sentences, datagrams and exports always use "." as the decimal point.
     std::setlocale(LC_NUMERIC, "C");
@@ -36,11 +46,11 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    pelm::AppOptions options;
-    QString error;
-    if (!pelm::ParseAppOptions(QApplication::arguments(), options, error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Depthlark"), error);
-        return 2;
+    if (parsed.exitCode) {
+        std::cerr << refusal.str();
+        QMessageBox::critical(nullptr, QStringLiteral("Depthlark"),
+                              QString::fromLocal8Bit(refusal.str()));
+        return *parsed.exitCode;
     }
 
     pelm::QtUserInterface ui;
@@ -50,11 +60,12 @@ int main(int argc, char** argv) {
     pelm::CPelmApp pelmlog(ui, clock, network, options);
     ui.SetParent(&pelmlog.Frame());
     // A settings file named on the command line is opened in place of the new document; one
-    // that does not open ends the program, after saying why.
-    if (!options.settingsFile.isEmpty() &&
-        !pelmlog.Frame().OpenSettingsFile(options.settingsFile)) {
+    // that does not open ends the program, after saying why. So does a log that cannot open.
+    if (!options.settingsFile.empty() &&
+        !pelmlog.Frame().OpenSettingsFile(QString::fromLocal8Bit(options.settingsFile))) {
         return 1;
     }
+    if (!pelmlog.TakeCommandLine(options)) return 1;
     pelmlog.Frame().show();
     return QApplication::exec();
 }

@@ -6,8 +6,8 @@
 #include "ConsoleUserInterface.h"
 #include "ConsoleView.h"
 #include "ExportMain.h"
-#include "HeadlessOptions.h"
 #include "JsonFeed.h"
+#include "LoggerOptions.h"
 #include "document/PelmDoc.h"
 #include "posix/PosixLogFile.h"
 #include "posix/PosixSerialDevice.h"
@@ -43,9 +43,9 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!args.empty() && args[0] == "export") {
         return ExportMain({args.begin() + 1, args.end()}, out, err);
     }
-    const ParsedOptions parsed = ParseHeadlessOptions(args, out, err);
+    const ParsedOptions parsed = ParseLoggerOptions(args, LoggerProgram::Headless, out, err);
     if (parsed.exitCode) return *parsed.exitCode;
-    const HeadlessOptions& options = parsed.options;
+    const LoggerOptions& options = parsed.options;
 
     // Held back before any reader thread starts, so a stop is never caught by one of them.
     StopSignals stop;

@@ -52,7 +52,9 @@ class MainFrameTest : public QObject {
     }
 
     void init() {
-        m_app = std::make_unique<CPelmApp>(m_ui, m_clock, m_network, AppOptions{"127.0.0.1", {}});
+        LoggerOptions options;
+        options.address = "127.0.0.1";
+        m_app = std::make_unique<CPelmApp>(m_ui, m_clock, m_network, options);
         m_frame = &m_app->Frame();
         m_doc = &m_app->Doc();
         m_frame->show();
@@ -193,18 +195,6 @@ class MainFrameTest : public QObject {
         QCOMPARE(m_doc->m_sounder.m_soundVelocity, 1500);
         QVERIFY(!m_frame->Action(cmd::kFileMru1)->isVisible() ||
                 !m_frame->Action(cmd::kFileMru1)->isEnabled());
-    }
-
-    void aSettingsFileCanBeNamedOnTheCommandLine() {
-        AppOptions options;
-        QString error;
-        QVERIFY(ParseAppOptions({"pelmlog", "--dgram-address", "127.0.0.1", "job.dlt"}, options,
-                                error));
-        QCOMPARE(options.settingsFile, QStringLiteral("job.dlt"));
-        QCOMPARE(options.dgramAddress, std::string("127.0.0.1"));
-        AppOptions twice;
-        QVERIFY(!ParseAppOptions({"pelmlog", "one.dlt", "two.dlt"}, twice, error));
-        QVERIFY(error.contains(QStringLiteral("two.dlt")));
     }
 
   private:

@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "HeadlessOptions.h"
+#include <sstream>
+
+#include "LoggerOptions.h"
 
 namespace pelm::test {
 namespace {
 
 // The line of an instrument manual becomes the settings dialog's list indexes: baud 1200,
 // 2400, 4800, 9600 … from 0; data 8 bits 0, 7 bits 1; parity None, Odd, Even; stop 1 bit 0.
-TEST(HeadlessOptions, AnInstrumentsLineBecomesThePortSettings) {
+TEST(LoggerOptions, AnInstrumentsLineBecomesThePortSettings) {
     const struct {
         const char* text;
         int baud;
@@ -33,12 +35,12 @@ TEST(HeadlessOptions, AnInstrumentsLineBecomesThePortSettings) {
 }
 
 // Options given override the set-up the settings file brought; what is not given stays.
-TEST(HeadlessOptions, GivenOptionsOverrideTheSetUp) {
+TEST(LoggerOptions, GivenOptionsOverrideTheSetUp) {
     SurveySetup setup;
     setup.gpsPort.m_port = 4;
     setup.gpsPort.m_baudIndex = 1;
     setup.sounder.m_soundVelocity = 1450;
-    HeadlessOptions options;
+    LoggerOptions options;
     options.echoPort = 2;
     options.echoLine = LineSettings{5, 1, 2, 1};
     options.gpsPreset = 4;  // GGK
@@ -51,6 +53,35 @@ TEST(HeadlessOptions, GivenOptionsOverrideTheSetUp) {
     EXPECT_EQ(setup.sounder.m_soundVelocity, 1450);
     EXPECT_EQ(setup.parser.m_startId, "GGK");
     EXPECT_EQ(setup.parser.m_qaField, 5);
+}
+
+// The window takes its settings file as a plain argument and no headless-only option; a
+// second file is refused by name.
+TEST(LoggerOptions, TheWindowTakesItsSettingsFileAndNoHeadlessOption) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const ParsedOptions parsed = ParseLoggerOptions(
+        {"--dgram-address", "127.0.0.1", "job.dlt", "--log", "day.dlo", "--gps-format", "ATS"},
+        LoggerProgram::Window, out, err);
+    EXPECT_FALSE(parsed.exitCode.has_value()) << err.str();
+    EXPECT_EQ(parsed.options.settingsFile, "job.dlt");
+    EXPECT_EQ(parsed.options.address, "127.0.0.1");
+    EXPECT_EQ(parsed.options.logFile, "day.dlo");
+    EXPECT_EQ(parsed.options.gpsPreset, 6);  // the list's "(ATS)"
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } refused[] = {
+        {{"one.dlt", "two.dlt"}, "two.dlt"}, {{"--json"}, "--json"}, {{"--ticks", "5"}, "--ticks"}};
+    for (const auto& r : refused) {
+        std::ostringstream refusal;
+        const ParsedOptions second =
+            ParseLoggerOptions(r.args, LoggerProgram::Window, out, refusal);
+        EXPECT_EQ(second.exitCode, 2) << r.named;
+        EXPECT_NE(refusal.str().find(std::string("pelmlog: unknown option \"") + r.named + "\""),
+                  std::string::npos)
+            << refusal.str();
+    }
 }
 
 }  // namespace

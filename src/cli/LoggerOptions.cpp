@@ -1,4 +1,4 @@
-#include "HeadlessOptions.h"
+#include "LoggerOptions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,21 +13,29 @@ namespace pelm {
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kHeadlessUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--log FILE.dlo] [--json] [--ticks N]\n"
-    "                        [--port N=DEVICE]... [--echo-port N] [--echo-line LINE]\n"
-    "                        [--gps-port N] [--gps-line LINE] [--sounder-format N]\n"
-    "                        [--sound-velocity M/S] [--gps-format NAME]\n"
-    "                        [--dgram-address ADDRESS] [--dgram-port PORT]\n"
+    "                        [SET-UP OPTIONS]\n"
     "       pelmlog-headless export LOG.dlo OUT.s2k|OUT.hex\n"
     "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
-    "                            sound velocity, datagram port and both ports; the options\n"
-    "                            below override it\n"
+    "                            sound velocity, datagram port and both ports; the set-up\n"
+    "                            options override it\n"
     "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"
     "                            that exists is added to\n"
     "  --json                    write one JSON object per sounding and per fix to standard\n"
     "                            output (the live view then goes to standard error)\n"
-    "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
+    "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n";
+
+constexpr const char* kWindowUsage =
+    "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
+    "       pelmlog export LOG.dlo OUT.s2k|OUT.hex\n"
+    "  SETTINGS.dlt              open the survey set-up saved by File > Save; the set-up\n"
+    "                            options override it\n"
+    "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"
+    "                            that exists is added to\n";
+
+constexpr const char* kSetupUsage =
+    "set-up options:\n"
     "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n"
     "  --echo-port N             connect the echo sounder on port COM<N> (1 to 50) at start\n"
     "  --gps-port N              connect the GPS on port COM<N> (1 to 50) at start\n"
@@ -39,7 +47,7 @@ constexpr const char* kUsage =
     "  --sound-velocity M/S      scale depths to this sound velocity, 1400 to 1600 (default "
     "1500)\n"
     "  --gps-format NAME         read fixes in the layout GGA, GLL, XYZ, GGK, PJK or ATS\n"
-    "                            (default GGA)\n"
+    "                            (default: any GGA sentence)\n"
     "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
     "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n";
 
@@ -100,7 +108,12 @@ std::optional<LineSettings> ParseLineSettings(const std::string& text) {
     return line;
 }
 
-void HeadlessOptions::ApplyTo(SurveySetup& setup) const {
+bool LoggerOptions::ChangesSetup() const {
+    return dgramPort > 0 || sounderFormat >= 0 || soundVelocity > 0 || gpsPreset > 0 ||
+           echoPort > 0 || gpsPort > 0 || echoLine || gpsLine;
+}
+
+void LoggerOptions::ApplyTo(SurveySetup& setup) const {
     if (dgramPort > 0) setup.dgram.m_nSocketPort = dgramPort;
     if (sounderFormat >= 0) setup.sounder.m_sounderFormat = sounderFormat;
     if (soundVelocity > 0) setup.sounder.m_soundVelocity = soundVelocity;
@@ -114,10 +127,14 @@ void HeadlessOptions::ApplyTo(SurveySetup& setup) const {
     ApplyLine(gpsLine, setup.gpsPort);
 }
 
-ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::ostream& out,
-                                   std::ostream& err) {
+ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerProgram program,
+                                 std::ostream& out, std::ostream& err) {
+    const bool headless = program == LoggerProgram::Headless;
+    const std::string name = headless ? "pelmlog-headless" : "pelmlog";
+    const std::string usage = std::string(headless ? kHeadlessUsage : kWindowUsage) + kSetupUsage;
     ParsedOptions parsed;
-    HeadlessOptions& o = parsed.options;
+    LoggerOptions& o = parsed.options;
+
     // Options taking a whole number, with the range each accepts.
     const struct {
         const char* name;
@@ -155,7 +172,7 @@ ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::os
     };
 
     const auto refuse = [&](const std::string& message) {
-        err << "pelmlog-headless: " << message << "\n";
+        err << name << ": " << message << "\n";
         parsed.exitCode = 2;
         return parsed;
     };
@@ -163,8 +180,11 @@ ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::os
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         const std::string given = hasValue ? ", not \"" + args[i + 1] + "\"" : std::string();
-        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
-                                         [&](const auto& option) { return arg == option.name; });
+        // The window has no tick count to stop after.
+        const auto number =
+            std::find_if(std::begin(numbers), std::end(numbers), [&](const auto& option) {
+                return arg == option.name && (headless || option.value != &o.ticks);
+            });
         const auto text = std::find_if(std::begin(texts), std::end(texts),
                                        [&](const auto& option) { return arg == option.name; });
         if (number != std::end(numbers)) {
@@ -182,14 +202,16 @@ ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::os
                               given);
             }
             ++i;
-        } else if (arg == "--json") {
+        } else if (arg == "--json" && headless) {
             o.json = true;
         } else if (arg == "--help" || arg == "-h") {
-            out << kUsage;
+            out << usage;
             parsed.exitCode = 0;
             return parsed;
+        } else if (!headless && !arg.starts_with('-') && o.settingsFile.empty()) {
+            o.settingsFile = arg;
         } else {
-            err << "pelmlog-headless: unknown option \"" << arg << "\"\n" << kUsage;
+            err << name << ": unknown option \"" << arg << "\"\n" << usage;
             parsed.exitCode = 2;
             return parsed;
         }

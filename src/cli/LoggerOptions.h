@@ -22,8 +22,12 @@ struct LineSettings {
 // and 1 or 2 stop bits. Nothing when the text is not such a line.
 std::optional<LineSettings> ParseLineSettings(const std::string& text);
 
-// What the command line of the headless logger asks for. Zero, -1 or empty: not given.
-struct HeadlessOptions {
+// The two programs that take a logger's command line.
+enum class LoggerProgram { Window, Headless };
+
+// What the command line of the logger asks for, with or without a window. Zero, -1 or empty:
+// not given.
+struct LoggerOptions {
     int ticks = -1;
     std::string settingsFile;
     std::string logFile;
@@ -38,17 +42,20 @@ struct HeadlessOptions {
     std::optional<LineSettings> gpsLine;
     bool json = false;
 
+    // Whether any option changes the survey set-up.
+    bool ChangesSetup() const;
     // Puts what was given over the set-up from the settings file or a new document.
     void ApplyTo(SurveySetup& setup) const;
 };
 
-// The options, or the exit code when the command line ends the program here: 0 after --help,
-// 2 after saying which option or value is wrong.
+// The options, or the exit code when the command line ends the program here: 0 after --help
+// (written to out), 2 after saying on err which option or value is wrong. The window also takes
+// the settings file as a plain argument; --json and --ticks are the headless logger's alone.
 struct ParsedOptions {
-    HeadlessOptions options;
+    LoggerOptions options;
     std::optional<int> exitCode;
 };
-ParsedOptions ParseHeadlessOptions(const std::vector<std::string>& args, std::ostream& out,
-                                   std::ostream& err);
+ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerProgram program,
+                                 std::ostream& out, std::ostream& err);
 
 }  // namespace pelm

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     const pelm::ParsedOptions parsed =
         pelm::ParseLoggerOptions(args, pelm::LoggerProgram::Window, std::cout, refusal);
     if (parsed.exitCode == 0) return 0;
+    if (parsed.exitCode) std::cerr << refusal.str();
     const pelm::LoggerOptions& options = parsed.options;
 
     QApplication app(argc, argv);
@@ -47,7 +48,6 @@ int main(int argc, char** argv) {
 #endif
 
     if (parsed.exitCode) {
-        std::cerr << refusal.str();
         QMessageBox::critical(nullptr, QStringLiteral("Depthlark"),
                               QString::fromLocal8Bit(refusal.str()));
         return *parsed.exitCode;

@@ -20,7 +20,7 @@ NmeaAngle Angle(double degrees, int degreeDigits, int minuteDecimals, char posit
     const long long total = Scaled(std::fabs(degrees) * 60.0, minuteDecimals);
     const long long whole = total / (60 * unit);
     const long long minutes = total % (60 * unit);
-    char head[16];
+    char head[32];  // room for any long long, which the optimiser cannot rule out
     std::snprintf(head, sizeof head, "%0*lld", degreeDigits, whole);
     NmeaAngle a;
     a.text = head + FixedText(minutes, minuteDecimals, 2);

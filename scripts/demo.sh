@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A survey without a boat: the simulator plays an echo sounder and a GPS on two
+# pseudo-terminals, and Pelmlog logs them to a demo log, sending its datagrams to this machine
+# only. With a display: the Pelmlog window with Vetra beside it. Without: the headless logger
+# in this terminal. Ctrl+C, or closing the window, stops everything the demo started.
+#
+#   bash scripts/demo.sh [BUILD-DIR]     (default build/default)
+#
+# PELMLOG_DEMO_DGRAM_PORT changes the datagram port (default 1600, Vetra's).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+for program in sim/pelmlog-sim src/cli/pelmlog-headless; do
+  if [[ ! -x $build/$program ]]; then
+    echo "demo: $build/$program is missing; build first (bash scripts/run-pelmlog.sh)" >&2
+    exit 1
+  fi
+done
+port=${PELMLOG_DEMO_DGRAM_PORT:-1600}
+data=${XDG_DATA_HOME:-$HOME/.local/share}/pelmlog
+log=$data/demo.dlo
+mkdir -p "$data"
+rm -f "$log"
+links=$(mktemp -d "${TMPDIR:-/tmp}/pelmlog-demo.XXXXXX")
+
+started=()
+finish() {
+  trap - EXIT INT TERM
+  if ((${#started[@]})); then
+    kill "${started[@]}" 2>/dev/null || true
+    wait "${started[@]}" 2>/dev/null || true
+  fi
+  rm -rf "$links"
+  echo "demo: the log is $log; export it with: $build/src/cli/pelmlog-headless export $log OUT.s2k"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+"$build/sim/pelmlog-sim" --echo-link "$links/echo" --gps-link "$links/gps" --gps-format GGA \
+  --seed 1 >"$links/sim.txt" &
+started+=($!)
+for _ in $(seq 100); do
+  [[ -e $links/echo && -e $links/gps ]] && break
+  sleep 0.1
+done
+cat "$links/sim.txt"
+
+options=(--port "1=$links/echo" --echo-port 1 --port "2=$links/gps" --gps-port 2
+  --gps-format GGA --dgram-address 127.0.0.1 --dgram-port "$port" --log "$log")
+if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] && [[ -x $build/src/app/pelmlog ]]; then
+  if [[ -x $build/receiver/vetra ]]; then
+    "$build/receiver/vetra" --port "$port" &
+    started+=($!)
+  fi
+  "$build/src/app/pelmlog" "${options[@]}"
+else
+  echo "demo: no display; the logger runs in this terminal. Ctrl+C stops it."
+  "$build/src/cli/pelmlog-headless" "${options[@]}"
+fi

@@ -288,6 +288,25 @@ TEST(HeadlessProcess, ALogNamedOnTheCommandLineTakesEverySounding) {
     EXPECT_EQ(static_cast<unsigned char>(last[38]), 0x10);
     EXPECT_EQ(static_cast<unsigned char>(last[36]) | static_cast<unsigned char>(last[37]) << 8,
               500);
+
+    // Read back by the batch export: one line a sounding sent, the depth fifth on each.
+    const std::string exported = log + ".s2k";
+    HeadlessProcess exporter({"export", log, exported});
+    ASSERT_TRUE(ExitedWith(exporter.Ended(), 0)) << exporter.Output();
+    std::ifstream lines(exported);
+    std::vector<std::string> depths;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string type, x, y, z, depth;
+        fields >> type >> x >> y >> z >> depth;
+        EXPECT_EQ(type, "D") << line;
+        depths.push_back(depth);
+    }
+    ASSERT_EQ(depths.size(), static_cast<std::size_t>(handled));
+    EXPECT_EQ(std::vector<std::string>(depths.end() - 3, depths.end()),
+              (std::vector<std::string>{"2.50", "3.75", "5.00"}));
+    EXPECT_EQ(depths.front(), "1.25");
+    std::remove(exported.c_str());
     std::remove(log.c_str());
 }
 

@@ -25,6 +25,8 @@ class SerialPacer {
     std::size_t Backlog() const { return m_backlog; }
     // When the next chunk is due; Clock::time_point::max() while idle.
     Clock::time_point NextWrite() const;
+    // When the wire is free for a new line.
+    Clock::time_point FreeAt() const { return m_free; }
 
     struct Written {
         // Truth records of the lines whose last byte went out.

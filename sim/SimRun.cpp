@@ -169,7 +169,7 @@ bool Run::Prepare() {
     std::uint64_t seed = 0;
     if (m_o.seed) {
         seed = *m_o.seed;
-    } else {
+    } else if (m_o.replayPath.empty()) {
         std::random_device device;
         seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
         m_err << kProgram << "seed " << seed << "\n";
@@ -271,7 +271,11 @@ Clock::time_point Run::NextWake(bool generating) const {
     for (const auto& ch : m_channels) {
         wake = std::min(wake, ch->pacer.NextWrite());
         const double due = ch->source->NextDue();
-        if (generating && std::isfinite(due) && !ch->source->BackToBack()) {
+        if (!generating || !std::isfinite(due)) continue;
+        if (ch->source->BackToBack()) {
+            // The next line follows as soon as the wire is free.
+            if (ch->pacer.Idle()) wake = std::min(wake, ch->pacer.FreeAt());
+        } else {
             const auto at = m_start + std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(due));
             wake = std::min(wake, at);

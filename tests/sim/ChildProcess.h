@@ -1,0 +1,123 @@
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace pelm::sim::test {
+
+// A program run as a process of its own, its standard output and error in files named after
+// the test process, removed with it. A process still running at the end is killed and reaped.
+class ChildProcess {
+  public:
+    ChildProcess(const std::string& name, const std::vector<std::string>& args)
+        : m_outPath(FileStem(name) + ".out"), m_errPath(FileStem(name) + ".err") {
+        std::vector<std::string> all = args;
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            m_pid = -1;
+        }
+        ::posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ChildProcess() {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        std::remove(m_outPath.c_str());
+        std::remove(m_errPath.c_str());
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int signal) const {
+        if (m_pid > 0 && !m_status) ::kill(m_pid, signal);
+    }
+
+    // The exit code once the process ended by itself; nothing if it still runs after `limit`
+    // (a guard against a hang, not a measure of speed) or ended by a signal.
+    std::optional<int> ExitCode(std::chrono::seconds limit = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!m_status && m_pid > 0) {
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = status;
+            } else if (std::chrono::steady_clock::now() > end) {
+                return std::nullopt;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        if (!m_status || !WIFEXITED(*m_status)) return std::nullopt;
+        return WEXITSTATUS(*m_status);
+    }
+
+    std::string Output() const { return Contents(m_outPath); }
+    std::string Errors() const { return Contents(m_errPath); }
+    std::string Both() const { return "stdout:\n" + Output() + "stderr:\n" + Errors(); }
+
+    // The first `count` lines of standard output, once written; fewer if they do not come
+    // within the limit.
+    std::vector<std::string> OutputLines(std::size_t count,
+                                         std::chrono::seconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::vector<std::string> lines;
+        while (true) {
+            lines.clear();
+            std::istringstream in(Output());
+            std::string line;
+            while (lines.size() < count && std::getline(in, line)) lines.push_back(line);
+            const bool ended = m_status.has_value();
+            if (lines.size() >= count || ended || std::chrono::steady_clock::now() > end) {
+                return lines;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+  private:
+    // One stem per process of the test: the test's process number and a running count.
+    static std::string FileStem(const std::string& name) {
+        static int started = 0;
+        return ::testing::TempDir() + name + "-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++started);
+    }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string m_outPath;
+    std::string m_errPath;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+}  // namespace pelm::sim::test

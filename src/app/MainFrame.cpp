@@ -202,6 +202,14 @@ void CMainFrame::CreateClient() {
         });
         connect(view, &CPelmView::DepthTextChanged, this,
                 [this](const QString& text) { m_logic.SetStatusPaneText(text.toStdString(), 1); });
+        // The depth figure turns red while a pane's alarm holds.
+        connect(view, &CPelmView::AlarmChanged, this, [this](bool alarm) {
+            if (QLabel* depth = Pane(kPaneDepth)) {
+                depth->setStyleSheet(alarm ? QStringLiteral("color: white; background: #d00000;"
+                                                            " font-weight: bold;")
+                                           : QString());
+            }
+        });
     }
     setCentralWidget(m_splitter);
     m_activeView = m_views[0];

@@ -18,6 +18,7 @@ const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
+constexpr int kAlarmFrameWidth = 4;
 
 }  // namespace
 
@@ -113,6 +114,7 @@ void CPelmView::Rebuild() {
             HLine(m_state.m_maxAlarmRow + dy, 0, scaleRight, kRed);
         }
         VLine(scaleRight - 2, 0, m_clientRect.height(), kWhite);
+        RedrawHistory();
         DrawScale(true);
     }
     m_state.m_bRedrawAll = false;
@@ -138,6 +140,9 @@ void CPelmView::DrawScale(bool withLabels) {
         HLine(mark.row, stripLeft, stripRight, kBlack);
         previousRow = mark.row;
     }
+    // The alarm depths across the echogram, in the scale's colours, where an alarm is set.
+    if (m_state.m_minAlarm > 0) HLine(m_state.m_minAlarmRow, stripLeft, stripRight, kBlue);
+    if (m_state.m_maxAlarm < 100) HLine(m_state.m_maxAlarmRow, stripLeft, stripRight, kRed);
 }
 
 void CPelmView::DrawSample() {
@@ -148,33 +153,16 @@ void CPelmView::DrawSample() {
     if (!m_bGraphic) {
         DrawText();
     } else {
-        double depth = 0;
-        double heave = 0;
+        EchogramColumn column;
         {
             auto lock = m_doc.Lock();
-            depth = m_doc.m_depth;
-            heave = m_doc.m_heave;
+            column.depth = m_doc.m_depth;
+            column.heave = m_doc.m_heave;
         }
-        const int y1 = RowOf(depth - heave);
-        const int y2 = RowOf(depth);
-        const int top = std::min(y1, y2);
-        const int bottom = std::max(y1, y2);
-        const int x = m_stripRect.right();
-        const int stripBottom = m_clientRect.height();
-
-        VLine(x, 0, top, DepthColour(kWaterColour));
-        VLine(x, top, bottom, kBlack);
-        if (m_state.m_prevBottomY != 0) {
-            VLine(x - 1, m_state.m_prevBottomY, bottom, kBlack);
-            HLine(bottom, x - 1, x, kBlack);
-        }
-        if (m_state.m_nMarker == 2) {
-            VLine(x - 2, 0, stripBottom, kBlack);
-        } else if (m_state.m_nMarker == 1) {
-            VLine(x - 2, 0, 5, kBlack);
-            VLine(x - 2, stripBottom - 5, stripBottom, kBlack);
-        }
+        column.marker = m_state.m_nMarker;
         m_state.m_nMarker = 0;
+        m_state.Remember(column);
+        DrawColumn(column, m_stripRect.right());
 
         // Scroll the strip one pixel to the left; the right column gets the metre bands again.
         const int left = m_stripRect.left();
@@ -187,10 +175,50 @@ void CPelmView::DrawSample() {
             }
         }
         DrawScale(false);
-        m_state.m_prevBottomY = bottom;
     }
     m_state.m_bRedrawAll = false;
     update();
+}
+
+void CPelmView::DrawColumn(const EchogramColumn& column, int x) {
+    const int y1 = RowOf(column.depth - column.heave);
+    const int y2 = RowOf(column.depth);
+    const int top = std::min(y1, y2);
+    const int bottom = std::max(y1, y2);
+    const int stripBottom = m_clientRect.height();
+
+    VLine(x, 0, top, DepthColour(kWaterColour));
+    VLine(x, top, bottom, kBlack);
+    if (m_state.m_prevBottomY != 0) {
+        VLine(x - 1, m_state.m_prevBottomY, bottom, kBlack);
+        HLine(bottom, x - 1, x, kBlack);
+    }
+    if (column.marker == 2) {
+        VLine(x - 2, 0, stripBottom, kBlack);
+    } else if (column.marker == 1) {
+        VLine(x - 2, 0, 5, kBlack);
+        VLine(x - 2, stripBottom - 5, stripBottom, kBlack);
+    }
+    m_state.m_prevBottomY = bottom;
+}
+
+void CPelmView::RedrawHistory() {
+    // Each column lands where the scrolling of the columns after it has taken it, on the
+    // ground colours the strip's right edge gave it when it was drawn.
+    const int right = m_stripRect.right();
+    const int columns =
+        std::min<int>(static_cast<int>(m_state.m_history.size()), m_stripRect.width() - 1);
+    const auto marks = m_state.ScaleMarks(m_clientRect.height());
+    m_state.m_prevBottomY = 0;
+    auto column = m_state.m_history.end() - columns;
+    for (int x = right - columns; x < right; ++x, ++column) {
+        int previousRow = 0;
+        for (const ScaleMark& mark : marks) {
+            VLine(x, previousRow, mark.row, DepthColour(mark.colourIndex));
+            previousRow = mark.row;
+        }
+        DrawColumn(*column, x);
+    }
 }
 
 void CPelmView::DrawText() {
@@ -222,10 +250,22 @@ void CPelmView::paintEvent(QPaintEvent*) {
         auto lock = m_doc.Lock();
         depth = m_doc.m_depth;
     }
-    if (depth > m_state.m_maxAlarm) m_ui.Beep(BeepKind::Exclamation);
-    if (depth < m_state.m_minAlarm) m_ui.Beep(BeepKind::Asterisk);
+    // The alarm's own sound, so it is never taken for the beep of a fix.
+    if (m_state.InAlarm(depth)) m_ui.Beep(BeepKind::Alarm);
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
+    // While an alarm holds, a red frame round the pane is seen from across the deck.
+    const bool alarm = m_bGraphic && m_state.InAlarm(depth);
+    if (alarm) {
+        painter.setPen(QPen(QColor(kRed), kAlarmFrameWidth));
+        painter.setBrush(Qt::NoBrush);
+        const int inset = kAlarmFrameWidth / 2;
+        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
+    if (alarm != m_alarmShown) {
+        m_alarmShown = alarm;
+        emit AlarmChanged(alarm);
+    }
 }
 
 void CPelmView::mousePressEvent(QMouseEvent* event) {

@@ -40,6 +40,8 @@ class CPelmView : public QWidget {
     void DepthTextChanged(const QString& text);
     void Activated(CPelmView* view);
     void CommandRequested(int id);
+    // The pane's depth alarm began (true) or ended (false).
+    void AlarmChanged(bool alarm);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +52,10 @@ class CPelmView : public QWidget {
 
   private:
     void DrawScale(bool withLabels);
+    // One sampled column at x, joined to the column before it.
+    void DrawColumn(const EchogramColumn& column, int x);
+    // The remembered columns that fit the strip, ending where the live one would be.
+    void RedrawHistory();
     void DrawText();
     int RowOf(double v) const { return m_state.RowOf(v, m_clientRect.height()); }
     // Lines as the echogram has always drawn them: from the first point up to, not including,
@@ -69,6 +75,7 @@ class CPelmView : public QWidget {
     QRect m_scaleRect;
     QRect m_clientRect;
     bool m_bGraphic = true;
+    bool m_alarmShown = false;
 };
 
 }  // namespace pelm

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTimer>
 #include <algorithm>
 
 #include "dialogs/PositionParseDlg.h"
@@ -64,10 +65,24 @@ bool QtUserInterface::AskYesNo(const std::string& text) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void QtUserInterface::Beep(BeepKind) {
+void QtUserInterface::Beep(BeepKind kind) {
+    if (kind == BeepKind::Alarm) {
+        SoundAlarm();
+        return;
+    }
     // Readers beep too; the sound is made on the user-interface thread.
     QMetaObject::invokeMethod(
         qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+}
+
+void QtUserInterface::SoundAlarm() {
+    // Three quick beeps, at most once a second however often the panes repaint; on the
+    // user-interface thread, where the panes paint.
+    if (m_alarmMuted || (m_lastAlarm.isValid() && m_lastAlarm.elapsed() < 1000)) return;
+    m_lastAlarm.start();
+    for (int beep = 0; beep < 3; ++beep) {
+        QTimer::singleShot(beep * 150, qApp, [] { QApplication::beep(); });
+    }
 }
 
 std::optional<std::string> QtUserInterface::ChooseSaveFile(const FileChoice& choice) {

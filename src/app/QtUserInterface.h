@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,10 @@ class QtUserInterface : public UserInterface {
         m_serialDialog = std::move(dialog);
     }
 
+    // Silences the depth alarm's sound; the alarm is still shown.
+    void SetAlarmMuted(bool muted) { m_alarmMuted = muted; }
+    bool AlarmMuted() const { return m_alarmMuted; }
+
     void MessageBox(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     void Beep(BeepKind kind) override;
@@ -33,7 +38,11 @@ class QtUserInterface : public UserInterface {
                                                   std::uint64_t total) override;
 
   private:
+    void SoundAlarm();
+
     QPointer<QWidget> m_parent;
+    bool m_alarmMuted = false;
+    QElapsedTimer m_lastAlarm;
     std::function<bool(QWidget*, CComms&)> m_serialDialog;
 };
 

@@ -16,6 +16,8 @@ QRgb Colour(const CPelmDoc& doc, int index) {
 }
 
 const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kRed = qRgb(255, 0, 0);
 
 }  // namespace
 
@@ -108,6 +110,38 @@ class DepthViewTest : public QObject {
         QCOMPARE(view.State().m_prevBottomY, 210);
     }
 
+    void theEchogramIsRedrawnFromItsHistoryAfterAResizeOrANewRange() {
+        CPelmView& view = Pane(600, 300);
+        Sample(3.0);
+        Sample(3.5);
+        // Wider: the two columns stand at the new right edge, as if drawn there.
+        view.resize(800, 300);
+        view.Rebuild();
+        QCOMPARE(Pixel(798, 100), Colour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(798, 210), Colour(Doc(), 3));
+        for (int y = 180; y <= 210; ++y) QCOMPARE(Pixel(797, y), kBlack);
+        // Ten metres deep at 300 px: 30 px a metre, the seabed from row 90 to row 105.
+        view.State().OnDeeper();
+        view.Rebuild();
+        QCOMPARE(Pixel(798, 104), Colour(Doc(), kWaterColour));
+        for (int y = 90; y <= 105; ++y) QCOMPARE(Pixel(797, y), kBlack);
+        QCOMPARE(Pixel(797, 106), Colour(Doc(), 3));
+    }
+
+    void alarmDepthsAreLinesAcrossTheEchogram() {
+        CPelmView& view = Pane(600, 300);
+        view.State().m_minAlarm = 1.0;  // row 60 of 300 for 5 m
+        view.State().m_maxAlarm = 4.0;  // row 240
+        view.Rebuild();
+        for (int x : {40, 300, 590}) {
+            QCOMPARE(Pixel(x, 60), kBlue);
+            QCOMPARE(Pixel(x, 240), kRed);
+        }
+        Sample(2.0);  // the lines stay where the strip scrolls
+        QCOMPARE(Pixel(598, 60), kBlue);
+        QCOMPARE(Pixel(598, 240), kRed);
+    }
+
     void heaveBandDepthBeyondTheRangeAndZeroDepth() {
         Pane(600, 300);
         Sample(3.5, 0.5);  // rows 180 to 209 are the heave band
@@ -157,13 +191,13 @@ class DepthViewTest : public QObject {
         m_fixture->ui.beeps.clear();
         view.repaint();
         view.repaint();
-        QCOMPARE(m_fixture->ui.beeps,
-                 (std::vector<BeepKind>{BeepKind::Exclamation, BeepKind::Exclamation}));
+        // The alarm's own sound at every paint, never the Exclamation a fix beeps.
+        QCOMPARE(m_fixture->ui.beeps, (std::vector<BeepKind>{BeepKind::Alarm, BeepKind::Alarm}));
         view.State().m_minAlarm = 4.0;
         view.State().m_maxAlarm = 200;
         m_fixture->ui.beeps.clear();
         view.repaint();
-        QCOMPARE(m_fixture->ui.beeps, std::vector<BeepKind>{BeepKind::Asterisk});
+        QCOMPARE(m_fixture->ui.beeps, std::vector<BeepKind>{BeepKind::Alarm});
 
         // Text mode: above the deep alarm the text is blue.
         CPelmView& text = Pane(1200, 100);

@@ -116,4 +116,9 @@ void CDepthViewState::OnClearLimits() {
     m_bRedrawAll = true;
 }
 
+void CDepthViewState::Remember(const EchogramColumn& column) {
+    m_history.push_back(column);
+    if (m_history.size() > kHistoryColumns) m_history.pop_front();
+}
+
 }  // namespace pelm

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,13 @@ struct ScaleMark {
     int colourIndex;
     int row;
     std::string label;
+};
+
+// One column of the echogram as it was sampled: what a rebuild needs to draw it again.
+struct EchogramColumn {
+    double depth = 0.0;
+    double heave = 0.0;
+    std::uint8_t marker = 0;  // 1 a second mark, 2 a ten-second mark
 };
 
 // The display settings one depth pane keeps for itself, and the pane commands that change them.
@@ -30,6 +39,14 @@ struct CDepthViewState {
     int m_prevBottomY = 0;
     int m_minAlarmRow = 0;
     int m_maxAlarmRow = 0;
+    // The latest columns, oldest first, so a resize, a new range or new alarms redraw the
+    // echogram instead of starting it blank. Wider than any screen.
+    static constexpr std::size_t kHistoryColumns = 4096;
+    std::deque<EchogramColumn> m_history;
+
+    void Remember(const EchogramColumn& column);
+    // Whether depth v sets off an alarm: above the shallow limit or below the deep one.
+    bool InAlarm(double v) const { return v < m_minAlarm || v > m_maxAlarm; }
 
     void OnSlower(CPelmDoc& doc);
     void OnFaster(CPelmDoc& doc);

@@ -21,7 +21,9 @@ struct WaypointEntry {
 };
 
 // The system beeps the logger uses to tell the surveyor something without a window.
-enum class BeepKind { Ok, Hand, Exclamation, Asterisk };
+// Alarm is a depth alarm's sound, never used for anything else, so it can be told from the
+// others and muted on its own.
+enum class BeepKind { Ok, Hand, Exclamation, Asterisk, Alarm };
 
 // What a file dialog needs to know: its filter text and the extension added to a bare name.
 struct FileChoice {

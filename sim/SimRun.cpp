@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "DevicePort.h"
 #include "EchoSounder.h"
@@ -32,14 +33,14 @@ constexpr const char* kProgram = "pelmlog-sim: ";
 constexpr auto kSettle = std::chrono::milliseconds(200);
 // After the last line the ports stay open this long, so a listener takes the last bytes before
 // the hang-up discards them.
-constexpr auto kLinger = std::chrono::milliseconds(500);
+constexpr auto kLinger = std::chrono::seconds(1);
 // The longest sleep, so a listener that comes or goes is noticed soon.
 constexpr auto kLongestSleep = std::chrono::milliseconds(50);
 
 // One instrument's serial line: where its bytes go, how fast, and what it says.
 struct Channel {
-    Channel(std::string name_, std::string format_, int baud)
-        : name(name_), format(format_), pacer(baud) {}
+    Channel(std::string instrument, std::string sentences, int baud)
+        : name(std::move(instrument)), format(std::move(sentences)), pacer(baud) {}
 
     int Fd() const { return pty ? pty->Master() : device->Fd(); }
     std::string Path() const { return pty ? pty->SlavePath() : device->Path(); }

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include "document/SurveyStatus.h"
+
 #include "document/PelmDoc.h"
 
 namespace pelm {
@@ -27,6 +29,13 @@ int GpsIdleWakeMs(const CPelmDoc& doc) {
                                                  : kLongestGpsSleepMs;
     }
     return doc.m_positionText == kPositionTimedOut ? kLongestGpsSleepMs : kFrameTickMs;
+}
+
+// Counts a line read on a port, and a bad NMEA checksum on it.
+void TallyLine(PortTally& tally, const std::string& line) {
+    if (line.empty()) return;
+    ++tally.lines;
+    if (!NmeaChecksumGood(line)) ++tally.badChecksums;
 }
 
 }  // namespace
@@ -55,7 +64,10 @@ int EchoReaderThread(CPelmDoc* doc) {
         const std::string line = port.ReadLine();
         {
             auto lock = doc->Lock();
-            if (doc->m_depthHandlerIdle) doc->OnDepthString(line);
+            if (doc->m_depthHandlerIdle) {
+                TallyLine(doc->m_status.echo, line);
+                doc->OnDepthString(line);
+            }
         }
         doc->SyncLogIfDue();
     }
@@ -94,8 +106,13 @@ int GpsReaderThread(CPelmDoc* doc) {
             auto lock = doc->Lock();
             int result = 0;
             if (!line.empty()) {
+                TallyLine(doc->m_status.gps, line);
                 if (doc->m_parser.m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
                 result = doc->ParsePosition(line);
+                if (result == 0) {  // the fix was taken
+                    ++doc->m_status.gps.accepted;
+                    doc->m_status.fix = ReadFixDetails(line);
+                }
             }
             if (!doc->m_parser.m_multiPart && doc->m_positionTimeout < 0)
                 doc->m_positionText = kPositionTimedOut;

@@ -35,6 +35,18 @@ void CPelmDoc::OnDeviceLost(const CComms& port, const std::string& instrument) {
                             device + ") has gone.\nThe port is reopened as soon as it is back.");
 }
 
+void CPelmDoc::ReadingAccepted(const Reading& reading) {
+    if (reading.kind == Reading::Kind::Sounding) {
+        ++m_status.echo.accepted;
+        m_status.depthSeen = true;
+        m_status.lastDepthTick = m_clock.TickCount();
+    } else {
+        m_status.fixSeen = true;
+        m_status.lastFixTick = m_clock.TickCount();
+    }
+    if (m_onReading) m_onReading(reading);
+}
+
 void CPelmDoc::ShowPortNotices() {
     std::vector<std::string> notices;
     {

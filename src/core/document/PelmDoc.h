@@ -17,6 +17,7 @@
 #include "document/PelmData.h"
 #include "document/Reading.h"
 #include "document/SettingsFile.h"
+#include "document/SurveyStatus.h"
 #include "parse/PositionSettings.h"
 #include "parse/SounderSettings.h"
 
@@ -52,6 +53,7 @@ class CPelmDoc {
 
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_docLock); }
 
+    Clock& GetClock() { return m_clock; }
     // Lifecycle and per-tick work.
     bool OnNewDocument();
     // The settings file. Open and save tell the surveyor why they failed and return false;
@@ -179,6 +181,12 @@ class CPelmDoc {
     // Display.
     CxyzArray m_points;
     DepthColours m_depthColours{};
+    // Where the NMEA depth sentences go; port 0 while there is no such output.
+    NmeaDepthTarget m_nmeaDepth;
+    std::unique_ptr<DatagramSocket> m_pNmeaSocket;
+
+    // How the instruments are doing, for the status panel.
+    SurveyStatus m_status;
 
   private:
     void StartEchoReaderThread();
@@ -187,6 +195,8 @@ class CPelmDoc {
     void OnDeviceLost(const CComms& port, const std::string& instrument);
     // Sends without sounding anything; false only when the system refused the send.
     bool TrySendDatagram(const std::string& text);
+    // A sounding or fix was accepted: the status learns of it, then any listener.
+    void ReadingAccepted(const Reading& reading);
     // Appends the filled record to the log file; true when the file took it.
     bool AppendRecordToLog();
     // Hands the log's records to the device when any were appended since the last time. The

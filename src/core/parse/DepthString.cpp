@@ -141,15 +141,13 @@ void CPelmDoc::OnDepthString(const std::string& line) {
 
             const UtcTime now = m_clock.UtcNow();
             m_pRecord->SetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa, now);
-            if (m_onReading) {
-                Reading sounding{Reading::Kind::Sounding, now};
-                sounding.depth = m_depth;
-                sounding.heave = m_heave;
-                sounding.pitch = m_pitch;
-                sounding.roll = m_roll;
-                sounding.qa = m_qa;
-                m_onReading(sounding);
-            }
+            Reading sounding{Reading::Kind::Sounding, now};
+            sounding.depth = m_depth;
+            sounding.heave = m_heave;
+            sounding.pitch = m_pitch;
+            sounding.roll = m_roll;
+            sounding.qa = m_qa;
+            ReadingAccepted(sounding);
             if (m_bLogging && AppendRecordToLog()) ++m_nDepthCount;
             m_depthTimeout = 500;
             UpdateAllViews(kHintDepth);

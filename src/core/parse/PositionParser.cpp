@@ -171,14 +171,12 @@ int CPelmDoc::ParsePosition(const std::string& line) {
 
     const UtcTime now = m_clock.UtcNow();
     m_pRecord->SetPosition(signX * x, signY * y, z, m_parser.m_geographic, now);
-    if (m_onReading) {
-        Reading fix{Reading::Kind::Fix, now};
-        fix.x = signX * x;
-        fix.y = signY * y;
-        fix.z = z;
-        fix.qa = qa;
-        m_onReading(fix);
-    }
+    Reading fix{Reading::Kind::Fix, now};
+    fix.x = signX * x;
+    fix.y = signY * y;
+    fix.z = z;
+    fix.qa = qa;
+    ReadingAccepted(fix);
     m_pRecord->SetPositionDepth(m_depth);
     if (!m_debug) {
         m_positionText = PositionText(m_parser.m_positionFormat, m_pRecord->Record(), qa);

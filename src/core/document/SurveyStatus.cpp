@@ -1,0 +1,70 @@
+#include "document/SurveyStatus.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <vector>
+
+namespace pelm {
+
+namespace {
+
+std::vector<std::string> CommaFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+int WholeField(const std::string& text) {
+    int value = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : -1;
+}
+
+double RealField(const std::string& text) {
+    if (text.empty()) return -1.0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() ? value : -1.0;
+}
+
+}  // namespace
+
+bool NmeaChecksumGood(const std::string& line) {
+    const std::size_t dollar = line.find('$');
+    const std::size_t star = line.find('*', dollar == std::string::npos ? 0 : dollar);
+    if (dollar == std::string::npos || star == std::string::npos || star + 3 > line.size()) {
+        return true;
+    }
+    unsigned sum = 0;
+    for (std::size_t i = dollar + 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+    unsigned given = 0;
+    const char* digits = line.data() + star + 1;
+    const auto [end, error] = std::from_chars(digits, digits + 2, given, 16);
+    return error == std::errc() && end == digits + 2 && given == sum;
+}
+
+FixDetails ReadFixDetails(const std::string& line) {
+    const std::vector<std::string> f = CommaFields(line);
+    FixDetails details;
+    // $xxGGA,time,lat,N,lon,E,quality,satellites,hdop,...
+    if (f.size() > 8 && f[0].size() >= 3 && f[0].ends_with("GGA")) {
+        details.quality = WholeField(f[6]);
+        details.satellites = WholeField(f[7]);
+        details.hdop = RealField(f[8]);
+    } else if (f.size() > 10 && (f[1] == "GGK" || f[1] == "PJK")) {
+        // $PTNL,GGK,time,date,lat,N,lon,E,quality,satellites,dop,...
+        details.quality = WholeField(f[8]);
+        details.satellites = WholeField(f[9]);
+        details.hdop = RealField(f[10]);
+        details.dopName = "PDOP";
+    }
+    return details;
+}
+
+}  // namespace pelm

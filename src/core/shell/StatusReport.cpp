@@ -1,0 +1,121 @@
+#include "shell/StatusReport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "document/PelmDoc.h"
+#include "system/Clock.h"
+
+namespace pelm {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+std::string Seconds(std::uint32_t ms) {
+    return ms < 10000 ? Format("%.1f s", ms / 1000.0) : Format("%u s", ms / 1000);
+}
+
+std::string Tally(const PortTally& t) {
+    std::string text = Format("%ld lines, %ld refused", t.lines, t.Refused());
+    if (t.badChecksums > 0) text += Format(", %ld bad checksums", t.badChecksums);
+    return text;
+}
+
+// GGA's fix quality names; other layouts number theirs differently.
+std::string QualityText(const FixDetails& fix, bool gga) {
+    static const char* const kGgaNames[] = {"no fix",    "GPS",       "DGPS",
+                                            "PPS",       "RTK fixed", "RTK float",
+                                            "estimated", "manual",    "simulated"};
+    if (fix.quality < 0) return {};
+    if (gga && fix.quality < 9) return kGgaNames[fix.quality];
+    return Format("quality %d", fix.quality);
+}
+
+struct Instrument {
+    const char* name;
+    const CComms& port;
+    bool seen;
+    std::uint32_t lastTick;
+    std::uint32_t staleMs;
+    const char* missing;  // what the surveyor lacks when it goes stale
+};
+
+// "Sounder COM1: 0.3 s ago · 1234 lines, 2 refused", or why it needs attention.
+StatusLine InstrumentLine(const Instrument& i, std::uint32_t now, const std::string& extra,
+                          const PortTally& tally) {
+    const int number = i.port.m_port.load();
+    if (number == 0) return {std::string(i.name) + ": not connected", false};
+    std::string head = std::string(i.name) + " COM" + std::to_string(number) + ": ";
+    if (i.port.Lost()) return {head + "device lost, reopening", true};
+    if (!i.seen) return {head + "waiting for " + i.missing + " · " + Tally(tally), true};
+    const std::uint32_t age = now - i.lastTick;
+    if (age > i.staleMs) {
+        return {head + "NO " + i.missing + " for " + Seconds(age) + " · " + Tally(tally), true};
+    }
+    return {head + (extra.empty() ? "" : extra + " · ") + Seconds(age) + " ago · " + Tally(tally),
+            false};
+}
+
+std::string Elapsed(std::uint32_t ms) {
+    const std::uint32_t s = ms / 1000;
+    return Format("%02u:%02u:%02u", s / 3600, s / 60 % 60, s % 60);
+}
+
+std::string Megabytes(std::uintmax_t bytes) {
+    return bytes >= 10ull * 1024 * 1024 * 1024
+               ? Format("%.0f GB", static_cast<double>(bytes) / (1024.0 * 1024 * 1024))
+               : Format("%.0f MB", static_cast<double>(bytes) / (1024.0 * 1024));
+}
+
+}  // namespace
+
+StatusReport StatusReporter::Report(CPelmDoc& doc) {
+    StatusReport report;
+    const std::uint32_t now = doc.GetClock().TickCount();
+    bool logging = false;
+    std::filesystem::path log;
+    long records = 0;
+    {
+        auto lock = doc.Lock();
+        const SurveyStatus& s = doc.m_status;
+        report.sounder = InstrumentLine(
+            {"Sounder", doc.m_sounderPort, s.depthSeen, s.lastDepthTick, kDepthStaleMs, "depth"},
+            now, {}, s.echo);
+        const bool gga = doc.m_parser.m_startId.find("GGA") != std::string::npos;
+        std::string fix = QualityText(s.fix, gga);
+        if (s.fix.satellites >= 0) fix += Format(" · %d sats", s.fix.satellites);
+        if (s.fix.hdop >= 0) fix += Format(" · %s %.1f", s.fix.dopName, s.fix.hdop);
+        report.gps = InstrumentLine(
+            {"GPS", doc.m_gpsPort, s.fixSeen, s.lastFixTick, kFixStaleMs, "fix"}, now, fix, s.gps);
+        logging = doc.m_bLogging;
+        log = doc.m_strLogFile;
+        records = static_cast<long>(doc.m_nDepthCount) + doc.m_nPosCount;
+    }
+
+    if (!logging) {
+        m_loggingSince.reset();
+        report.log = {"Not logging", false};
+        return report;
+    }
+    if (!m_loggingSince) m_loggingSince = now;
+    report.log.text = "Logging " + log.filename().string() + ": " + std::to_string(records) +
+                      " records · " + Elapsed(now - *m_loggingSince);
+    // Asked of the file system without the document lock: a slow disk never holds a reader.
+    std::error_code error;
+    const auto space =
+        std::filesystem::space(log.parent_path().empty() ? "." : log.parent_path(), error);
+    if (!error) {
+        report.log.alarm = space.available < kLowDiskBytes;
+        report.log.text += " · " + Megabytes(space.available) +
+                           (report.log.alarm ? " free: DISK NEARLY FULL" : " free");
+    }
+    return report;
+}
+
+}  // namespace pelm

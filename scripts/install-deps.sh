@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  libproj-dev nlohmann-json3-dev libxml2-dev libcsv-dev
   fonts-liberation xvfb xauth iproute2 util-linux
 )
 missing=()

@@ -10,6 +10,7 @@
 
 #include "dialogs/PositionParseDlg.h"
 #include "dialogs/SounderDlg.h"
+#include "dialogs/SurveyExportDlg.h"
 #include "dialogs/WaypointDlgs.h"
 
 namespace pelm {
@@ -123,6 +124,13 @@ bool QtUserInterface::RunSounderDialog(SounderSettings& settings, int& socketPor
     if (dialog.exec() != QDialog::Accepted) return false;
     settings = dialog.Values();
     socketPort = dialog.SocketPort();
+    return true;
+}
+
+bool QtUserInterface::RunSurveyExportDialog(SurveyFormat format, SurveyExportOptions& options) {
+    CSurveyExportDlg dialog(format, options, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = dialog.Options();
     return true;
 }
 

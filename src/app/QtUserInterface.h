@@ -34,6 +34,7 @@ class QtUserInterface : public UserInterface {
                                  int& to) override;
     bool RunParserDialog(PositionSettings& settings) override;
     bool RunSounderDialog(SounderSettings& settings, int& socketPort) override;
+    bool RunSurveyExportDialog(SurveyFormat format, SurveyExportOptions& options) override;
     std::unique_ptr<ProgressWindow> BeginProgress(const std::string& text,
                                                   std::uint64_t total) override;
 

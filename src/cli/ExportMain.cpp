@@ -1,8 +1,12 @@
 #include "ExportMain.h"
 
+#include <charconv>
+#include <optional>
+
 #include "document/Export.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "export/SurveyExport.h"
 
 namespace pelm {
 
@@ -10,8 +14,167 @@ namespace {
 
 constexpr const char* kExportUsage =
     "usage: pelmlog export LOG.dlo OUT.s2k|OUT.hex\n"
+    "       pelmlog export LOG.dlo OUT.csv|OUT.geojson|OUT.gpx [--utm | --utm-zone N[N|S] |\n"
+    "                      --epsg CODE] [--max-gap SECONDS]\n"
     "  writes every record of LOG.dlo as the Export command does: a Tidewicker HEX dump when\n"
-    "  the extension of OUT contains \"hex\", else a Tidewicker ASCII sounding list\n";
+    "  the extension of OUT contains \"hex\", else a Tidewicker ASCII sounding list.\n"
+    "  .csv, .geojson and .gpx get each sounding with the position at its time, interpolated\n"
+    "  between the fixes around it, the events as named points and (GeoJSON, GPX) the track;\n"
+    "  geographic logs in WGS 84 degrees, grid logs as logged.\n"
+    "  --utm                 project to WGS 84 / UTM, zone and hemisphere of the first fix\n"
+    "  --utm-zone N[N|S]     project to WGS 84 / UTM zone N (1 to 60), north or south (default:\n"
+    "                        the hemisphere of the first fix)\n"
+    "  --epsg CODE           project to the projected coordinate system EPSG:CODE\n"
+    "  --max-gap SECONDS     join fixes at most this far apart (default 3, up to 86400); a\n"
+    "                        sounding across a longer gap has no position\n";
+
+// What the command line asks for.
+struct ExportRequest {
+    std::string logPath;
+    std::string outPath;
+    SurveyExportOptions options;
+    bool surveyOptions = false;
+};
+
+std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (problem != std::errc() || stop != end || value < lowest || value > highest) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> Seconds(const std::string& text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, problem] = std::from_chars(text.data(), end, value);
+    if (problem != std::errc() || stop != end || !(value >= 0.0) || value > kMaxMaxGapSeconds) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// "32", "32N" or "32S".
+bool TakeUtmZone(const std::string& text, Coordinates& coordinates) {
+    std::string number = text;
+    if (!number.empty() && std::string("NnSs").find(number.back()) != std::string::npos) {
+        coordinates.south = number.back() == 'S' || number.back() == 's';
+        number.pop_back();
+    }
+    const std::optional<int> zone = WholeNumber(number, 1, 60);
+    coordinates.kind = Coordinates::Kind::UtmZone;
+    coordinates.utmZone = zone.value_or(0);
+    return zone.has_value();
+}
+
+// The request, or the refusal to print.
+std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
+                                          std::string& refusal) {
+    ExportRequest request;
+    std::vector<std::string> files;
+    bool projected = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        const std::string value = hasValue ? args[i + 1] : std::string();
+        const std::string given = hasValue ? ", not \"" + value + "\"" : std::string();
+        Coordinates& coordinates = request.options.coordinates;
+        const bool projection = arg == "--utm" || arg == "--utm-zone" || arg == "--epsg";
+        if (projection && projected) {
+            refusal = "give one of --utm, --utm-zone and --epsg";
+            return std::nullopt;
+        }
+        if (arg == "--utm") {
+            coordinates.kind = Coordinates::Kind::UtmFromData;
+        } else if (arg == "--utm-zone") {
+            if (!hasValue || !TakeUtmZone(value, coordinates)) {
+                refusal =
+                    "--utm-zone needs a zone from 1 to 60, optionally followed by N or S" + given;
+                return std::nullopt;
+            }
+            ++i;
+        } else if (arg == "--epsg") {
+            const std::optional<int> code = hasValue ? WholeNumber(value, 1, 999999) : std::nullopt;
+            if (!code) {
+                refusal = "--epsg needs the whole number of an EPSG code" + given;
+                return std::nullopt;
+            }
+            coordinates.kind = Coordinates::Kind::Epsg;
+            coordinates.epsg = *code;
+            ++i;
+        } else if (arg == "--max-gap") {
+            const std::optional<double> seconds = hasValue ? Seconds(value) : std::nullopt;
+            if (!seconds) {
+                refusal = "--max-gap needs a number of seconds from 0 to 86400" + given;
+                return std::nullopt;
+            }
+            request.options.maxGapSeconds = *seconds;
+            ++i;
+        } else if (arg.starts_with("--")) {
+            refusal = "unknown option \"" + arg + "\"";
+            return std::nullopt;
+        } else {
+            files.push_back(arg);
+        }
+        projected = projected || projection;
+        request.surveyOptions = request.surveyOptions || arg.starts_with("--");
+    }
+    if (files.size() != 2) {
+        refusal = "needs a log file and an output file";
+        return std::nullopt;
+    }
+    request.logPath = files[0];
+    request.outPath = files[1];
+    return request;
+}
+
+int RawExport(const ExportRequest& request, std::ostream& err) {
+    CLogFile log;
+    if (!log.OpenForReading(request.logPath)) {
+        err << "pelmlog export: " << log.ErrorText() << "\n";
+        return 1;
+    }
+    // Anything that cannot be read as bytes (a folder, say) is refused before any output.
+    std::uint8_t probe[1];
+    if (log.Size() > 0 && log.Read(probe) != 1) {
+        err << "pelmlog export: cannot read " << request.logPath << "\n";
+        return 1;
+    }
+    CPelmData record;
+    std::string error;
+    if (ExportLog(log, record, request.outPath, IsHexExportName(request.outPath), nullptr, error) !=
+        ExportResult::Done) {
+        err << "pelmlog export: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int SurveyExport(const ExportRequest& request, SurveyFormat format, std::ostream& out,
+                 std::ostream& err) {
+    // Records appended meanwhile by a logger still at work are left to the next export.
+    CLogFile log;
+    if (!log.OpenForReading(request.logPath)) {
+        err << "pelmlog export: " << log.ErrorText() << "\n";
+        return 1;
+    }
+    const std::uint64_t size = log.Size();
+    log.Close();
+    std::string error;
+    SurveySummary summary;
+    if (ExportSurvey(request.logPath, size, request.outPath, format, request.options, nullptr,
+                     error, &summary) != ExportResult::Done) {
+        err << "pelmlog export: " << error << "\n";
+        return 1;
+    }
+    out << request.outPath << ": " << summary.soundings << " soundings (" << summary.positioned
+        << " with a position), " << summary.events << " events";
+    if (format != SurveyFormat::Csv) out << ", " << summary.trackPoints << " track points";
+    out << "; " << summary.coordinates << "\n";
+    return 0;
+}
 
 }  // namespace
 
@@ -20,31 +183,22 @@ int ExportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << kExportUsage;
         return 0;
     }
-    if (args.size() != 2) {
-        err << "pelmlog export: needs a log file and an output file\n" << kExportUsage;
+    std::string refusal;
+    const std::optional<ExportRequest> request = ParseRequest(args, refusal);
+    if (!request) {
+        err << "pelmlog export: " << refusal << "\n" << kExportUsage;
         return 2;
     }
-    const std::string& logPath = args[0];
-    const std::string& outPath = args[1];
-    CLogFile log;
-    if (!log.OpenForReading(logPath)) {
-        err << "pelmlog export: " << log.ErrorText() << "\n";
-        return 1;
+    const std::optional<SurveyFormat> format = SurveyFormatForName(request->outPath);
+    if (!format) {
+        if (request->surveyOptions) {
+            err << "pelmlog export: --utm, --utm-zone, --epsg and --max-gap are for .csv, "
+                   ".geojson and .gpx exports\n";
+            return 2;
+        }
+        return RawExport(*request, err);
     }
-    // Anything that cannot be read as bytes (a folder, say) is refused before any output.
-    std::uint8_t probe[1];
-    if (log.Size() > 0 && log.Read(probe) != 1) {
-        err << "pelmlog export: cannot read " << logPath << "\n";
-        return 1;
-    }
-    CPelmData record;
-    std::string error;
-    if (ExportLog(log, record, outPath, IsHexExportName(outPath), nullptr, error) !=
-        ExportResult::Done) {
-        err << "pelmlog export: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return SurveyExport(*request, *format, out, err);
 }
 
 }  // namespace pelm

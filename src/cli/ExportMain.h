@@ -6,10 +6,11 @@
 
 namespace pelm {
 
-// Batch export of a log file, without a window: args are LOG.dlo and OUT (".hex" in the
-// extension gives the HEX dump, anything else the ASCII list), as the Export command writes
-// them. Returns the process exit code: 0 when written, 1 when the log or the output failed,
-// 2 for wrong arguments.
+// Batch export of a log file, without a window: args are LOG.dlo and OUT, as the Export command
+// writes them: .csv, .geojson and .gpx the soundings with positions (with the options --utm,
+// --utm-zone, --epsg and --max-gap), otherwise ".hex" in the extension the HEX dump and
+// anything else the ASCII list. Returns the process exit code: 0 when written, 1 when the log
+// or the output failed, 2 for wrong arguments.
 int ExportMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace pelm

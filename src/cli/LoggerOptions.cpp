@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kHeadlessUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--log FILE.dlo] [--json] [--ticks N]\n"
     "                        [SET-UP OPTIONS]\n"
-    "       pelmlog-headless export LOG.dlo OUT.s2k|OUT.hex\n"
+    "       pelmlog-headless export LOG.dlo OUT.s2k|OUT.hex|OUT.csv|OUT.geojson|OUT.gpx ...\n"
     "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
     "                            sound velocity, datagram port and both ports; the set-up\n"
     "                            options override it\n"
@@ -28,7 +28,7 @@ constexpr const char* kHeadlessUsage =
 
 constexpr const char* kWindowUsage =
     "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
-    "       pelmlog export LOG.dlo OUT.s2k|OUT.hex\n"
+    "       pelmlog export LOG.dlo OUT.s2k|OUT.hex|OUT.csv|OUT.geojson|OUT.gpx ...\n"
     "  SETTINGS.dlt              open the survey set-up saved by File > Save; the set-up\n"
     "                            options override it\n"
     "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"

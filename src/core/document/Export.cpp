@@ -1,35 +1,25 @@
 #include "document/Export.h"
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <vector>
 
+#include "document/ExportFile.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
-#include "document/PlainFile.h"
-#include "system/ErrorText.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
 
 namespace {
 
-// Lines are gathered into large blocks: one write per megabyte instead of one per record.
-constexpr std::size_t kBlock = 1 << 20;
 // Records between two looks at the progress window's Cancel button.
 constexpr unsigned kRecordsPerStep = 1 << 14;
 
 std::string Limited(std::string text) {
     if (text.size() > 255) text.resize(255);
     return text;
-}
-
-std::string FileError(const std::string& what, const std::string& path, int error) {
-    return Limited(what + " " + path + ": " + SystemErrorText(error));
 }
 
 // Why the export may not put a file at path, or nothing. Only the file's status is asked:
@@ -74,72 +64,26 @@ std::string ScratchPath(const std::string& path) {
 
 ExportResult ExportLog(CLogFile& log, CPelmData& record, const std::string& path, bool hex,
                        ProgressWindow* progress, std::string& error) {
-    error = ExportTargetProblem(path, log.Path());
-    if (!error.empty()) return ExportResult::Failed;
-    // A file already there must be one we may overwrite, as a plain create would require. It
-    // is a regular file by now, which opens without waiting.
-    std::error_code ignored;
-    if (std::filesystem::exists(path, ignored)) {
-        if (std::FILE* writable = std::fopen(path.c_str(), "r+b")) {
-            std::fclose(writable);
-        } else {
-            error = FileError("Cannot create", path, errno);
-            return ExportResult::Failed;
-        }
-    }
-    const std::string scratch = ScratchPath(path);
-    std::remove(scratch.c_str());
-    File out(std::fopen(scratch.c_str(), "wbx"));
-    if (!out) {
-        error = FileError("Cannot create", path, errno);
-        return ExportResult::Failed;
-    }
-
-    std::vector<char> block(kBlock);
-    std::size_t used = 0;
-    bool written = true;
-    int writeError = 0;
-    auto drain = [&] {
-        if (used != 0 && std::fwrite(block.data(), 1, used, out.get()) != used) {
-            written = false;
-            writeError = errno;
-        }
-        used = 0;
-    };
-
+    ExportFile out;
+    if (!out.Open(path, log.Path(), error)) return ExportResult::Failed;
     log.SeekToBegin();
     std::uint64_t records = 0;
-    bool cancelled = false;
-    while (written && record.ReadRecord(log)) {
-        if (block.size() - used < kMaxAsciiLineSize) drain();
-        used +=
-            hex ? record.FormatHex(block.data() + used) : record.FormatAscii(block.data() + used);
+    while (out.Good() && record.ReadRecord(log)) {
+        char* line = out.Reserve(kMaxAsciiLineSize);
+        out.Advance(line + (hex ? record.FormatHex(line) : record.FormatAscii(line)));
         if (++records % kRecordsPerStep == 0 && progress != nullptr &&
             !progress->Step(records * kLogRecordSize)) {
-            cancelled = true;
-            break;
+            out.Discard();
+            return ExportResult::Cancelled;
         }
     }
-    if (!cancelled) drain();
-    const bool closed = std::fclose(out.release()) == 0;
-    if (!closed && writeError == 0) writeError = errno;
-    if (cancelled || !written || !closed) {
-        std::remove(scratch.c_str());
-        if (cancelled) return ExportResult::Cancelled;
-        error = FileError("Cannot write", path, writeError != 0 ? writeError : EIO);
-        return ExportResult::Failed;
-    }
-    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
-        error = FileError("Cannot create", path, errno);
-        std::remove(scratch.c_str());
-        return ExportResult::Failed;
-    }
-    return ExportResult::Done;
+    return out.Commit(error) ? ExportResult::Done : ExportResult::Failed;
 }
 
 }  // namespace pelm
 
 #include "document/PelmDoc.h"
+#include "export/SurveyExport.h"
 
 namespace pelm {
 
@@ -153,11 +97,17 @@ constexpr std::uint64_t kProgressFrom = 40ULL * 250000;
 void CPelmDoc::OnExport() {
     FileChoice choice;
     choice.title = "Export";
-    choice.filter = "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex)";
+    choice.filter =
+        "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex);;Soundings with positions, CSV (*.csv);;"
+        "Soundings, track and events, GeoJSON (*.geojson);;Track and events, GPX (*.gpx)";
     choice.defaultExtension = "txt";
     const std::optional<std::string> chosen = m_ui.ChooseSaveFile(choice);
     if (!chosen) return;
     const bool hex = IsHexExportName(*chosen);
+    // A .csv, .geojson or .gpx name asks for the soundings with positions, and how to place them.
+    const std::optional<SurveyFormat> survey = SurveyFormatForName(*chosen);
+    SurveyExportOptions surveyOptions;
+    if (survey && !m_ui.RunSurveyExportDialog(*survey, surveyOptions)) return;
 
     // The export reads the records there now through a handle of its own, without the lock:
     // the readers go on logging while it runs, and the log's own position stays where it is.
@@ -191,7 +141,9 @@ void CPelmDoc::OnExport() {
         std::unique_ptr<ProgressWindow> progress;
         if (size >= kProgressFrom) progress = m_ui.BeginProgress("Exporting " + *chosen, size);
         CPelmData record;
-        result = ExportLog(log, record, *chosen, hex, progress.get(), error);
+        result = survey ? ExportSurvey(logPath, size, *chosen, *survey, surveyOptions,
+                                       progress.get(), error)
+                        : ExportLog(log, record, *chosen, hex, progress.get(), error);
     }
     if (result == ExportResult::Failed) m_ui.MessageBox(error);
 }

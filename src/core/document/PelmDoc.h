@@ -181,10 +181,6 @@ class CPelmDoc {
     // Display.
     CxyzArray m_points;
     DepthColours m_depthColours{};
-    // Where the NMEA depth sentences go; port 0 while there is no such output.
-    NmeaDepthTarget m_nmeaDepth;
-    std::unique_ptr<DatagramSocket> m_pNmeaSocket;
-
     // How the instruments are doing, for the status panel.
     SurveyStatus m_status;
 

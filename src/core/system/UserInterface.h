@@ -9,7 +9,9 @@
 namespace pelm {
 
 class CComms;
+enum class SurveyFormat;
 struct PositionSettings;
+struct SurveyExportOptions;
 struct SounderSettings;
 
 // What "Enter WayPoint" gives on OK: the position (longitude and latitude in degrees, signed by
@@ -69,6 +71,11 @@ class UserInterface {
     virtual bool RunSelectWaypointDialog(const std::vector<std::string>& /*names*/, int& /*from*/,
                                          int& /*to*/) {
         return false;
+    }
+    // How an export of soundings with positions places them (coordinates, gap between fixes);
+    // false when cancelled. Where nobody can answer, the defaults go.
+    virtual bool RunSurveyExportDialog(SurveyFormat /*format*/, SurveyExportOptions& /*options*/) {
+        return true;
     }
     // A progress window for a task of the given total; none where nobody could watch it.
     virtual std::unique_ptr<ProgressWindow> BeginProgress(const std::string& /*text*/,

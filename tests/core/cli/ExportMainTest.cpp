@@ -144,5 +144,66 @@ TEST(ExportMain, RefusesOutputsThatWouldEatTheLogOrReplaceANode) {
     fs::remove_all(dir);
 }
 
+// .csv, .geojson and .gpx get the soundings with positions, with the projection and gap
+// options; a wrong option or value is refused with exit code 2 before any file is written.
+TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("pelm-cli-survey-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string log = (dir / "survey.dlo").string();
+    {
+        CLogFile file;
+        ASSERT_TRUE(file.Open(log));
+        CPelmData record;
+        record.SetPosition(12.0, 56.0, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 0, 0});
+        ASSERT_TRUE(record.AppendRecord(file));
+        record.SetDepth(10.0, 0, 0, 0, 100, UtcTime{2018, 6, 4, 14, 10, 0, 0, 500});
+        ASSERT_TRUE(record.AppendRecord(file));
+        record.SetPosition(12.0, 56.0001, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 1, 0});
+        ASSERT_TRUE(record.AppendRecord(file));
+    }
+    std::ostringstream out, err;
+    const std::string csv = (dir / "day.csv").string();
+    EXPECT_EQ(HeadlessMain({"export", log, csv, "--utm-zone", "32N", "--max-gap", "1.5"}, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(Contents(csv).substr(0, 24), "time,easting,northing,de");
+    EXPECT_EQ(out.str(), csv +
+                             ": 1 soundings (1 with a position), 0 events; WGS 84 / UTM zone "
+                             "32N (EPSG:32632)\n");
+    EXPECT_EQ(ExportMain({"--max-gap", "0", log, (dir / "day.gpx").string()}, out, err), 0);
+    EXPECT_EQ(Contents(dir / "day.gpx").substr(0, 5), "<?xml");
+
+    const struct {
+        std::vector<std::string> options;
+        const char* says;
+    } refused[] = {
+        {{"--utm-zone", "61"}, "--utm-zone needs a zone from 1 to 60"},
+        {{"--utm-zone", "32X"}, "--utm-zone needs a zone from 1 to 60"},
+        {{"--max-gap", "-1"}, "--max-gap needs a number of seconds from 0 to 86400, not \"-1\""},
+        {{"--max-gap"}, "--max-gap needs a number of seconds"},
+        {{"--epsg", "utm"}, "--epsg needs the whole number of an EPSG code"},
+        {{"--utm", "--epsg", "32632"}, "give one of --utm, --utm-zone and --epsg"},
+        {{"--datum", "x"}, "unknown option \"--datum\""},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> args{log, (dir / "no.geojson").string()};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        std::ostringstream quiet, error;
+        EXPECT_EQ(ExportMain(args, quiet, error), 2) << r.says;
+        EXPECT_EQ(error.str().rfind(std::string("pelmlog export: ") + r.says, 0), 0U)
+            << error.str();
+    }
+    std::ostringstream quiet, error;
+    EXPECT_EQ(ExportMain({log, (dir / "no.s2k").string(), "--utm"}, quiet, error), 2);
+    EXPECT_NE(error.str().find("are for .csv, .geojson and .gpx exports"), std::string::npos);
+    EXPECT_EQ(ExportMain({log, (dir / "no.gpx").string(), "--utm"}, quiet, error), 1);
+    EXPECT_NE(error.str().find("pelmlog export: GPX holds WGS 84"), std::string::npos);
+    for (const char* name : {"no.geojson", "no.s2k", "no.gpx"})
+        EXPECT_FALSE(fs::exists(dir / name));
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -374,7 +374,10 @@ TEST_F(LogDoc, ExportChoosesTheFormatByTheNameAndLeavesNoPartialFile) {
         }
     }
     EXPECT_EQ(ui.fileChoices.back().defaultExtension, "txt");
-    EXPECT_EQ(ui.fileChoices.back().filter, "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex)");
+    EXPECT_EQ(ui.fileChoices.back().filter,
+              "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex);;Soundings with positions, CSV "
+              "(*.csv);;Soundings, track and events, GeoJSON (*.geojson);;Track and events, GPX "
+              "(*.gpx)");
     EXPECT_TRUE(ui.messages.empty());
 
     // An output that cannot be created: the reason with the name, and nothing else changes.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "export/SurveyExport.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
 
@@ -57,6 +58,10 @@ class ScriptedUserInterface : public UserInterface {
         ++waypointDialogs;
         return selectWaypoint ? selectWaypoint(names, from, to) : false;
     }
+    bool RunSurveyExportDialog(SurveyFormat format, SurveyExportOptions& options) override {
+        surveyExportFormats.push_back(format);
+        return surveyExportDialog ? surveyExportDialog(options) : true;
+    }
     bool RunSerialDialog(CComms& port) override {
         ++serialDialogs;
         return serialDialog ? serialDialog(port) : false;
@@ -78,6 +83,9 @@ class ScriptedUserInterface : public UserInterface {
     std::function<bool(WaypointEntry&)> enterWaypoint;
     std::function<bool(const std::vector<std::string>&, int&, int&)> selectWaypoint;
     int waypointDialogs = 0;
+    // The export's placing of soundings; unset: OK with the defaults.
+    std::function<bool(SurveyExportOptions&)> surveyExportDialog;
+    std::vector<SurveyFormat> surveyExportFormats;
 
     // A progress window whose Cancel the test presses after a given number of steps.
     class ScriptedProgress : public ProgressWindow {

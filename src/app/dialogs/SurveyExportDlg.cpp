@@ -1,0 +1,94 @@
+#include "dialogs/SurveyExportDlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace pelm {
+
+namespace {
+
+// The list's entries in the order of Coordinates::Kind.
+const char* const kCoordinateChoices[] = {
+    "As logged: WGS 84 degrees, or grid X and Y",
+    "UTM, zone of the first fix",
+    "UTM, this zone",
+    "EPSG code",
+};
+
+}  // namespace
+
+CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOptions& options,
+                                   QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Export soundings"));
+    m_coordinates = new QComboBox;
+    m_coordinates->setObjectName(QStringLiteral("coordinates"));
+    for (const char* choice : kCoordinateChoices)
+        m_coordinates->addItem(QString::fromLatin1(choice));
+    m_coordinates->setCurrentIndex(static_cast<int>(options.coordinates.kind));
+    // GPX is WGS 84 latitude and longitude by definition.
+    m_coordinates->setEnabled(format != SurveyFormat::Gpx);
+    if (format == SurveyFormat::Gpx) m_coordinates->setCurrentIndex(0);
+
+    m_zone = new QSpinBox;
+    m_zone->setObjectName(QStringLiteral("zone"));
+    m_zone->setRange(1, 60);
+    m_zone->setValue(options.coordinates.utmZone > 0 ? options.coordinates.utmZone : 31);
+    m_hemisphere = new QComboBox;
+    m_hemisphere->setObjectName(QStringLiteral("hemisphere"));
+    m_hemisphere->addItems({QStringLiteral("Hemisphere of the first fix"), QStringLiteral("North"),
+                            QStringLiteral("South")});
+    if (options.coordinates.south)
+        m_hemisphere->setCurrentIndex(*options.coordinates.south ? 2 : 1);
+    m_epsg = new QSpinBox;
+    m_epsg->setObjectName(QStringLiteral("epsg"));
+    m_epsg->setRange(1, 999999);
+    m_epsg->setValue(options.coordinates.epsg > 0 ? options.coordinates.epsg : 32631);
+    m_maxGap = new QDoubleSpinBox;
+    m_maxGap->setObjectName(QStringLiteral("maxGap"));
+    m_maxGap->setRange(0.0, kMaxMaxGapSeconds);
+    m_maxGap->setDecimals(1);
+    m_maxGap->setSuffix(QStringLiteral(" s"));
+    m_maxGap->setValue(options.maxGapSeconds);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Coordinates"), m_coordinates);
+    form->addRow(QStringLiteral("UTM zone"), m_zone);
+    form->addRow(QStringLiteral("Hemisphere"), m_hemisphere);
+    form->addRow(QStringLiteral("EPSG code"), m_epsg);
+    form->addRow(QStringLiteral("Join fixes at most"), m_maxGap);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_coordinates, &QComboBox::currentIndexChanged, this, [this] { ShowChoice(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    ShowChoice();
+}
+
+void CSurveyExportDlg::ShowChoice() {
+    const auto kind = static_cast<Coordinates::Kind>(m_coordinates->currentIndex());
+    m_zone->setEnabled(kind == Coordinates::Kind::UtmZone);
+    m_hemisphere->setEnabled(kind == Coordinates::Kind::UtmZone);
+    m_epsg->setEnabled(kind == Coordinates::Kind::Epsg);
+}
+
+SurveyExportOptions CSurveyExportDlg::Options() const {
+    SurveyExportOptions options;
+    options.maxGapSeconds = m_maxGap->value();
+    Coordinates& c = options.coordinates;
+    c.kind = static_cast<Coordinates::Kind>(m_coordinates->currentIndex());
+    if (c.kind == Coordinates::Kind::UtmZone) {
+        c.utmZone = m_zone->value();
+        if (m_hemisphere->currentIndex() > 0) c.south = m_hemisphere->currentIndex() == 2;
+    }
+    if (c.kind == Coordinates::Kind::Epsg) c.epsg = m_epsg->value();
+    return options;
+}
+
+}  // namespace pelm

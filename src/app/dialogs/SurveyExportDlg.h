@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+#include "export/SurveyExport.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QSpinBox;
+
+namespace pelm {
+
+// How an export of soundings with positions places them: the coordinates (as logged, UTM by
+// the first fix or a given zone, or an EPSG code) and how far apart two fixes may be for the
+// soundings between them to be placed. GPX holds latitude and longitude only.
+class CSurveyExportDlg : public QDialog {
+    Q_OBJECT
+  public:
+    CSurveyExportDlg(SurveyFormat format, const SurveyExportOptions& options,
+                     QWidget* parent = nullptr);
+    SurveyExportOptions Options() const;
+
+  private:
+    void ShowChoice();
+
+    QComboBox* m_coordinates = nullptr;
+    QSpinBox* m_zone = nullptr;
+    QComboBox* m_hemisphere = nullptr;
+    QSpinBox* m_epsg = nullptr;
+    QDoubleSpinBox* m_maxGap = nullptr;
+};
+
+}  // namespace pelm

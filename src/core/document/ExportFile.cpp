@@ -1,0 +1,106 @@
+#include "document/ExportFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "document/Export.h"
+#include "system/ErrorText.h"
+
+namespace pelm {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;
+
+std::string FileError(const std::string& what, const std::string& path, int error) {
+    std::string text = what + " " + path + ": " + SystemErrorText(error);
+    if (text.size() > 255) text.resize(255);
+    return text;
+}
+
+}  // namespace
+
+ExportFile::ExportFile() : m_block(kBlock) {}
+
+ExportFile::~ExportFile() {
+    Discard();
+}
+
+bool ExportFile::Open(const std::string& path, const std::string& logPath, std::string& error) {
+    error = ExportTargetProblem(path, logPath);
+    if (!error.empty()) return false;
+    // A file already there must be one we may overwrite, as a plain create would require. It
+    // is a regular file by now, which opens without waiting.
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored)) {
+        if (std::FILE* writable = std::fopen(path.c_str(), "r+b")) {
+            std::fclose(writable);
+        } else {
+            error = FileError("Cannot create", path, errno);
+            return false;
+        }
+    }
+    const std::string scratch = ScratchPath(path);
+    std::remove(scratch.c_str());
+    m_out.reset(std::fopen(scratch.c_str(), "wbx"));
+    if (!m_out) {
+        error = FileError("Cannot create", path, errno);
+        return false;
+    }
+    m_path = path;
+    m_scratch = scratch;
+    m_used = 0;
+    m_writeError = 0;
+    return true;
+}
+
+void ExportFile::Put(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t part = std::min(text.size(), kMaxReserve);
+        char* at = Reserve(part);
+        std::memcpy(at, text.data(), part);
+        Advance(at + part);
+        text.remove_prefix(part);
+    }
+}
+
+void ExportFile::Drain() {
+    errno = 0;
+    if (m_used != 0 && m_writeError == 0 && m_out &&
+        std::fwrite(m_block.data(), 1, m_used, m_out.get()) != m_used) {
+        m_writeError = errno != 0 ? errno : EIO;
+    }
+    m_used = 0;
+}
+
+bool ExportFile::Commit(std::string& error) {
+    if (!m_out) return false;
+    Drain();
+    const bool closed = std::fclose(m_out.release()) == 0;
+    if (!closed && m_writeError == 0) m_writeError = errno != 0 ? errno : EIO;
+    if (m_writeError != 0) {
+        error = FileError("Cannot write", m_path, m_writeError);
+        Discard();
+        return false;
+    }
+    if (std::rename(m_scratch.c_str(), m_path.c_str()) != 0) {
+        error = FileError("Cannot create", m_path, errno);
+        Discard();
+        return false;
+    }
+    m_scratch.clear();
+    return true;
+}
+
+void ExportFile::Discard() {
+    m_out.reset();
+    if (!m_scratch.empty()) std::remove(m_scratch.c_str());
+    m_scratch.clear();
+    m_used = 0;
+}
+
+}  // namespace pelm

@@ -1,0 +1,98 @@
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "document/ExportFile.h"
+#include "document/RecordFormat.h"
+#include "export/RecordTime.h"
+#include "export/SurveyWriter.h"
+
+namespace pelm {
+
+namespace {
+
+char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// GPX 1.1: every located event a waypoint named as the Event command names it, then one track
+// whose segments are the unbroken stretches of fixes. Soundings are no waypoints: a day's
+// thousands would swamp a chart plotter. Elements in the order the schema sets: wpt before
+// trk; ele, time, name within a point.
+class GpxWriter : public SurveyWriter {
+  public:
+    void Begin(ExportFile& out) override {
+        out.Put(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+            "<gpx version=\"1.1\" creator=\"Pelmlog\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+            "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+            "http://www.topografix.com/GPX/1/1/gpx.xsd\">\r\n");
+    }
+
+    void Item(ExportFile& out, const SurveyItem& item) override {
+        if (item.kind != SurveyItem::Kind::Event || !item.positioned) return;
+        char* p = out.Reserve(4 * kNumberRoom);
+        p = PutPoint(p, "<wpt", item.x, item.y);
+        p = PutTime(p, item.ms);
+        p = Put(p, "<name>");
+        p = Put(p, EventName(item.eventNo));
+        p = Put(p, "</name></wpt>\r\n");
+        out.Advance(p);
+    }
+
+    bool WantsTrack() const override { return true; }
+
+    void TrackPoint(ExportFile& out, const Fix& fix, bool newSegment) override {
+        char* p = out.Reserve(4 * kNumberRoom);
+        if (!m_inTrack) {
+            p = Put(p, "<trk>\r\n<trkseg>\r\n");
+            m_inTrack = true;
+        } else if (newSegment) {
+            p = Put(p, "</trkseg>\r\n<trkseg>\r\n");
+        }
+        p = PutPoint(p, "<trkpt", fix.x, fix.y);
+        if (std::isfinite(fix.z)) {
+            p = Put(p, "<ele>");
+            p = PutFixed(p, fix.z, 0, 2);
+            p = Put(p, "</ele>");
+        }
+        p = PutTime(p, fix.ms);
+        p = Put(p, "</trkpt>\r\n");
+        out.Advance(p);
+    }
+
+    void End(ExportFile& out) override {
+        if (m_inTrack) out.Put("</trkseg>\r\n</trk>\r\n");
+        out.Put("</gpx>\r\n");
+    }
+
+  private:
+    // The schema's longitude runs from -180 up to, not including, 180.
+    static char* PutPoint(char* p, std::string_view element, double longitude, double latitude) {
+        if (longitude >= 180.0) longitude -= 360.0;
+        p = Put(p, element);
+        p = Put(p, " lat=\"");
+        p = PutFixed(p, latitude, 0, 8);
+        p = Put(p, "\" lon=\"");
+        p = PutFixed(p, longitude, 0, 8);
+        return Put(p, "\">");
+    }
+
+    static char* PutTime(char* p, std::int64_t ms) {
+        p = Put(p, "<time>");
+        p = PutIsoTime(p, ms);
+        return Put(p, "</time>");
+    }
+
+    bool m_inTrack = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SurveyWriter> MakeGpxWriter() {
+    return std::make_unique<GpxWriter>();
+}
+
+}  // namespace pelm

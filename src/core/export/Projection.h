@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace pelm {
+
+// WGS 84 longitude and latitude carried into a projected coordinate system by the PROJ
+// library, which knows every EPSG code and its definition.
+class Projection {
+  public:
+    // To the projected system EPSG:code; nothing, with the reason, when PROJ does not know the
+    // code or it names anything but a projected system.
+    static std::unique_ptr<Projection> ToEpsg(int code, std::string& error);
+    ~Projection();
+    Projection(const Projection&) = delete;
+    Projection& operator=(const Projection&) = delete;
+
+    // Easting and northing of the point; false when it cannot be projected.
+    bool Forward(double longitude, double latitude, double& easting, double& northing) const;
+    int Epsg() const { return m_epsg; }
+    // The system's name, e.g. "WGS 84 / UTM zone 32N".
+    const std::string& Name() const { return m_name; }
+
+  private:
+    struct Handles;
+    Projection(std::unique_ptr<Handles> handles, int epsg, std::string name);
+
+    std::unique_ptr<Handles> m_handles;
+    int m_epsg;
+    std::string m_name;
+};
+
+// The UTM zone (1 to 60) of a longitude: six-degree bands eastward from 180 W.
+int UtmZoneOf(double longitude);
+// The EPSG code of WGS 84 / UTM zone N, north or south.
+int UtmEpsg(int zone, bool south);
+
+}  // namespace pelm

@@ -1,0 +1,177 @@
+#include "export/SurveyExport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <memory>
+
+#include "document/ExportFile.h"
+#include "export/Projection.h"
+#include "export/SoundingTrack.h"
+#include "export/SurveyWriter.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+namespace {
+
+// Records between two looks at the progress window's Cancel button.
+constexpr std::uint64_t kRecordsPerStep = 1 << 14;
+
+// The coordinates to write and the projection that gives them, if any; false with the reason
+// when the log's positions cannot go out as asked.
+bool ChooseCoordinates(const SoundingTrack& track, SurveyFormat format, const Coordinates& asked,
+                       CoordinateSystem& system, std::unique_ptr<Projection>& projection,
+                       std::string& error) {
+    const bool grid = track.Kind() == PositionKind::Grid;
+    if (asked.kind == Coordinates::Kind::AsLogged) {
+        system.kind = grid ? CoordinateSystem::Kind::Grid : CoordinateSystem::Kind::Geographic;
+        system.name = grid ? "grid X and Y as logged" : "WGS 84 latitude and longitude";
+        if (grid && format == SurveyFormat::Gpx) {
+            error =
+                "GPX holds latitude and longitude, and the log's positions are grid "
+                "coordinates: export them as CSV or GeoJSON.";
+            return false;
+        }
+        return true;
+    }
+    if (grid) {
+        error =
+            "The log's positions are grid coordinates already: only latitudes and "
+            "longitudes can be projected.";
+        return false;
+    }
+    if (format == SurveyFormat::Gpx) {
+        error =
+            "GPX holds WGS 84 latitude and longitude only: projected coordinates go to CSV "
+            "or GeoJSON.";
+        return false;
+    }
+    int epsg = asked.epsg;
+    if (asked.kind != Coordinates::Kind::Epsg) {
+        const std::optional<Fix>& first = track.FirstFix();
+        if (asked.kind == Coordinates::Kind::UtmFromData && !first) {
+            error = "The log has no position to choose a UTM zone from.";
+            return false;
+        }
+        const int zone =
+            asked.kind == Coordinates::Kind::UtmZone ? asked.utmZone : UtmZoneOf(first->x);
+        const bool south = asked.south.value_or(first && first->y < 0.0);
+        epsg = UtmEpsg(zone, south);
+    }
+    projection = Projection::ToEpsg(epsg, error);
+    if (!projection) return false;
+    system.kind = CoordinateSystem::Kind::Projected;
+    system.epsg = epsg;
+    system.name = projection->Name() + " (EPSG:" + std::to_string(epsg) + ")";
+    return true;
+}
+
+std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSystem& system) {
+    switch (format) {
+        case SurveyFormat::Csv:
+            return MakeCsvWriter(system);
+        case SurveyFormat::GeoJson:
+            return MakeGeoJsonWriter(system);
+        case SurveyFormat::Gpx:
+            break;
+    }
+    return MakeGpxWriter();
+}
+
+// Tells the progress window how far the export is: passes over the log, each a share of the
+// log's size. False once the surveyor cancelled.
+class Progress {
+  public:
+    Progress(ProgressWindow* window, std::uint64_t passes) : m_window(window), m_passes(passes) {}
+    bool Step(int pass, std::uint64_t records) {
+        if (m_window == nullptr || ++m_calls % kRecordsPerStep != 0) return true;
+        return m_window->Step(
+            (static_cast<std::uint64_t>(pass) * m_size + records * kLogRecordSize) / m_passes);
+    }
+    void SetSize(std::uint64_t size) { m_size = size; }
+
+  private:
+    ProgressWindow* m_window;
+    std::uint64_t m_passes;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_calls = 0;
+};
+
+}  // namespace
+
+std::optional<SurveyFormat> SurveyFormatForName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::nullopt;
+    }
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "csv") return SurveyFormat::Csv;
+    if (extension == "geojson") return SurveyFormat::GeoJson;
+    if (extension == "gpx") return SurveyFormat::Gpx;
+    return std::nullopt;
+}
+
+ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
+                          const std::string& path, SurveyFormat format,
+                          const SurveyExportOptions& options, ProgressWindow* progressWindow,
+                          std::string& error, SurveySummary* summary) {
+    CLogFile log;
+    CLogFile ahead;
+    if (!log.OpenForReading(logPath, logSize) || !ahead.OpenForReading(logPath, logSize)) {
+        error = !log.ErrorText().empty() ? log.ErrorText() : ahead.ErrorText();
+        return ExportResult::Failed;
+    }
+    const auto maxGapMs = static_cast<std::int64_t>(std::llround(options.maxGapSeconds * 1000.0));
+    SoundingTrack track(log, ahead, maxGapMs);
+    CoordinateSystem system;
+    std::unique_ptr<Projection> projection;
+    if (!ChooseCoordinates(track, format, options.coordinates, system, projection, error)) {
+        return ExportResult::Failed;
+    }
+    ExportFile out;
+    if (!out.Open(path, logPath, error)) return ExportResult::Failed;
+    const std::unique_ptr<SurveyWriter> writer = MakeWriter(format, system);
+    Progress progress(progressWindow, writer->WantsTrack() ? 2U : 1U);
+    progress.SetSize(std::min(logSize, log.Size()));
+    SurveySummary counts;
+    counts.coordinates = system.name;
+
+    writer->Begin(out);
+    SurveyItem item;
+    while (out.Good() && track.Next(item)) {
+        if (item.positioned && projection) {
+            item.positioned = projection->Forward(item.x, item.y, item.x, item.y);
+        }
+        const bool sounding = item.kind == SurveyItem::Kind::Sounding;
+        ++(sounding ? counts.soundings : counts.events);
+        if (sounding && item.positioned) ++counts.positioned;
+        writer->Item(out, item);
+        if (!progress.Step(0, track.Records())) return ExportResult::Cancelled;
+    }
+
+    if (writer->WantsTrack()) {
+        log.SeekToBegin();
+        FixReader fixes(log, track.Kind());
+        Fix fix;
+        std::optional<std::int64_t> last;
+        while (out.Good() && fixes.Next(fix)) {
+            const bool joined = last && fix.ms >= *last && fix.ms - *last <= maxGapMs;
+            last.reset();
+            if (projection && !projection->Forward(fix.x, fix.y, fix.x, fix.y)) continue;
+            writer->TrackPoint(out, fix, !joined);
+            last = fix.ms;
+            ++counts.trackPoints;
+            if (!progress.Step(1, fixes.Records())) return ExportResult::Cancelled;
+        }
+    }
+    writer->End(out);
+    if (!out.Commit(error)) return ExportResult::Failed;
+    if (summary != nullptr) *summary = counts;
+    return ExportResult::Done;
+}
+
+}  // namespace pelm

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "document/Export.h"
+#include "document/LogFile.h"
+
+namespace pelm {
+
+class ProgressWindow;
+
+// The formats a hydrographer hands on, beside the raw exports.
+enum class SurveyFormat { Csv, GeoJson, Gpx };
+
+// The format the name's extension asks for, in any case: .csv, .geojson or .gpx. Nothing for
+// any other name, which keeps the raw export's rule.
+std::optional<SurveyFormat> SurveyFormatForName(const std::string& path);
+
+// Fixes further apart than this are not joined: a sounding between them has no position and
+// the track breaks there. Three seconds bridge one missed fix of a GPS giving one a second.
+constexpr double kDefaultMaxGapSeconds = 3.0;
+constexpr double kMaxMaxGapSeconds = 86400.0;
+
+// The coordinates the export writes: as the log holds them (WGS 84 degrees or grid), or WGS 84
+// projected to UTM or to any projected EPSG system.
+struct Coordinates {
+    enum class Kind { AsLogged, UtmFromData, UtmZone, Epsg };
+    Kind kind = Kind::AsLogged;
+    int utmZone = 0;            // 1 to 60, with UtmZone
+    std::optional<bool> south;  // with UtmZone; nothing: the hemisphere of the first fix
+    int epsg = 0;               // with Epsg
+};
+
+struct SurveyExportOptions {
+    double maxGapSeconds = kDefaultMaxGapSeconds;
+    Coordinates coordinates;
+};
+
+// What went out, for the surveyor to check at a glance.
+struct SurveySummary {
+    std::uint64_t soundings = 0;
+    std::uint64_t positioned = 0;
+    std::uint64_t events = 0;
+    std::uint64_t trackPoints = 0;
+    // The coordinates written, e.g. "WGS 84 / UTM zone 32N (EPSG:32632)".
+    std::string coordinates;
+};
+
+// Writes the soundings of the log's first logSize bytes, each with the position at its time,
+// its events and its track in the format, streaming: the log is read, never held. As the raw
+// export does, it writes a scratch file beside path that replaces path only when all of it is
+// written, and refuses the same targets. On Failed, error says why, naming the file.
+ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
+                          const std::string& path, SurveyFormat format,
+                          const SurveyExportOptions& options, ProgressWindow* progress,
+                          std::string& error, SurveySummary* summary = nullptr);
+
+}  // namespace pelm

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "export/SoundingTrack.h"
+
+namespace pelm {
+
+class ExportFile;
+
+// What the positions written are.
+struct CoordinateSystem {
+    enum class Kind { Geographic, Grid, Projected };
+    Kind kind = Kind::Geographic;
+    // Projected only: the system's EPSG code and name.
+    int epsg = 0;
+    std::string name;
+};
+
+// One export format. The soundings and events come first, in log order; then, for a format
+// that wants it, the track: every fix in log order, each gap in it starting a new segment.
+class SurveyWriter {
+  public:
+    virtual ~SurveyWriter() = default;
+    virtual void Begin(ExportFile& out) = 0;
+    virtual void Item(ExportFile& out, const SurveyItem& item) = 0;
+    virtual bool WantsTrack() const { return false; }
+    virtual void TrackPoint(ExportFile& /*out*/, const Fix& /*fix*/, bool /*newSegment*/) {}
+    virtual void End(ExportFile& out) = 0;
+};
+
+// The text of an event, as the Event command names its waypoint.
+std::string EventName(int eventNo);
+
+// Writes a number with the given decimals, or the stand-in when it is no finite number.
+// Room needed: kNumberRoom.
+constexpr std::size_t kNumberRoom = 350;
+char* PutNumber(char* out, double value, int decimals, const char* missing);
+// Decimals of a coordinate: degrees to 1 mm or better, metres to the millimetre.
+int CoordinateDecimals(CoordinateSystem::Kind kind);
+
+std::unique_ptr<SurveyWriter> MakeCsvWriter(const CoordinateSystem& system);
+std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system);
+// Only for longitude and latitude, which is all GPX holds.
+std::unique_ptr<SurveyWriter> MakeGpxWriter();
+
+}  // namespace pelm

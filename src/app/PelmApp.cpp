@@ -1,5 +1,7 @@
 #include "PelmApp.h"
 
+#include <QSettings>
+
 #include "MainFrame.h"
 #include "document/PelmDoc.h"
 #include "posix/PosixLogFile.h"
@@ -9,7 +11,8 @@ namespace pelm {
 
 CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
                    const LoggerOptions& options)
-    : m_hints(
+    : m_ui(ui),
+      m_hints(
           [this](int hint) {
               if (m_frame) m_frame->DeliverHint(hint);
           },
@@ -31,6 +34,23 @@ CPelmApp::~CPelmApp() {
 }
 
 bool CPelmApp::TakeCommandLine(const LoggerOptions& options) {
+    // A chart plotter's depth output outlives any settings file: without the option, the
+    // profile's "NMEA Depth/Target" (HOST:PORT) names it.
+    std::optional<NmeaDepthTarget> nmeaDepth = options.nmeaDepth;
+    const std::string profileTarget =
+        QSettings(QStringLiteral("BRAXOLD"), QStringLiteral("Pelmlog"))
+            .value(QStringLiteral("NMEA Depth/Target"))
+            .toString()
+            .toStdString();
+    if (!nmeaDepth && !profileTarget.empty()) {
+        nmeaDepth = ParseNmeaDepthTarget(profileTarget);
+        if (!nmeaDepth) {
+            m_ui.MessageBox("The profile's NMEA Depth/Target \"" + profileTarget +
+                            "\" is not HOST:PORT with an IPv4 address; no depth goes to a "
+                            "chart plotter.");
+        }
+    }
+    if (nmeaDepth && !m_doc->OpenNmeaDepth(*nmeaDepth)) return false;
     // Logging is on before the ports the options name can bring a line.
     if (!options.logFile.empty()) {
         if (!m_doc->OpenLog(options.logFile)) return false;

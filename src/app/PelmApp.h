@@ -26,14 +26,16 @@ class CPelmApp : public QObject {
              const LoggerOptions& options);
     ~CPelmApp() override;
 
-    // After any settings file of the command line is open: the log and the set-up options of
-    // the command line. False, after saying why, when the log cannot be opened.
+    // After any settings file of the command line is open: the log, the set-up options and the
+    // NMEA depth output of the command line (or else of the profile). False, after saying why,
+    // when the log or the output cannot be opened.
     bool TakeCommandLine(const LoggerOptions& options);
 
     CPelmDoc& Doc() { return *m_doc; }
     CMainFrame& Frame() { return *m_frame; }
 
   private:
+    UserInterface& m_ui;
     HintQueue m_hints;
     std::unique_ptr<CPelmDoc> m_doc;
     std::unique_ptr<CMainFrame> m_frame;

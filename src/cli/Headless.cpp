@@ -64,6 +64,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
                   [&hints](int hint) { hints.Post(hint); }, MakePosixLogFile,
                   options.json ? json.Listener() : nullptr});
     if (!options.address.empty()) doc.m_dgram.m_strDgramAddress = options.address;
+    if (options.nmeaDepth && !doc.OpenNmeaDepth(*options.nmeaDepth)) return 1;
     doc.OnNewDocument();
     SurveySetup setup = doc.Setup();
     std::string error;

@@ -49,7 +49,9 @@ constexpr const char* kSetupUsage =
     "  --gps-format NAME         read fixes in the layout GGA, GLL, XYZ, GGK, PJK or ATS\n"
     "                            (default: any GGA sentence)\n"
     "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
-    "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n";
+    "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n"
+    "  --nmea-depth HOST:PORT    also send each depth as NMEA 0183 DPT and DBT sentences over\n"
+    "                            UDP to HOST (an IPv4 address) and PORT, for a chart plotter\n";
 
 // A whole number from lowest to highest, or nothing.
 std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
@@ -163,6 +165,8 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
          [&](const std::string& v) { return (o.echoLine = ParseLineSettings(v)).has_value(); }},
         {"--gps-line", "a line such as 9600 or 4800,7E2",
          [&](const std::string& v) { return (o.gpsLine = ParseLineSettings(v)).has_value(); }},
+        {"--nmea-depth", "HOST:PORT with an IPv4 address, e.g. 192.168.1.20:10110",
+         [&](const std::string& v) { return (o.nmeaDepth = ParseNmeaDepthTarget(v)).has_value(); }},
         {"--gps-format", "one of GGA, GLL, XYZ, GGK, PJK, ATS",
          [&](const std::string& v) {
              const auto index = PresetIndex(v);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comms/SerialDevice.h"
+#include "document/NmeaDepth.h"
 #include "document/SettingsFile.h"
 
 namespace pelm {
@@ -40,6 +41,8 @@ struct LoggerOptions {
     int gpsPreset = -1;
     std::optional<LineSettings> echoLine;
     std::optional<LineSettings> gpsLine;
+    // Each sounding also as NMEA depth sentences to a chart plotter.
+    std::optional<NmeaDepthTarget> nmeaDepth;
     bool json = false;
 
     // Whether any option changes the survey set-up.

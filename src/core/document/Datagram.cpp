@@ -31,4 +31,28 @@ void CPelmDoc::SendDatagram(const std::string& text) {
     if (!TrySendDatagram(text)) m_ui.Beep(BeepKind::Hand);
 }
 
+bool CPelmDoc::OpenNmeaDepth(const NmeaDepthTarget& target) {
+    std::unique_ptr<DatagramSocket> socket = m_network.NewSocket();
+    // A plotter may listen on the boat network's broadcast address.
+    const bool made = socket && socket->Create() && socket->EnableBroadcast();
+    {
+        std::lock_guard socketLock(m_socketLock);
+        m_pNmeaSocket = made ? std::move(socket) : nullptr;
+        m_nmeaDepth = made ? target : NmeaDepthTarget{};
+    }
+    if (!made) m_ui.MessageBox("NMEA depth socket failed");
+    return made;
+}
+
+bool CPelmDoc::TrySendNmeaDepth(double depth) {
+    std::lock_guard socketLock(m_socketLock);
+    // Below the transducer there is no negative depth for a plotter to show.
+    if (!m_pNmeaSocket || m_nmeaDepth.port == 0 || !(depth >= 0.0)) return true;
+    const bool dpt =
+        m_pNmeaSocket->SendTo(DptSentence(depth), m_nmeaDepth.address, m_nmeaDepth.port);
+    const bool dbt =
+        m_pNmeaSocket->SendTo(DbtSentence(depth), m_nmeaDepth.address, m_nmeaDepth.port);
+    return dpt && dbt;
+}
+
 }  // namespace pelm

@@ -14,6 +14,7 @@
 #include "document/DatagramSettings.h"
 #include "document/DatagramSocket.h"
 #include "document/LogFile.h"
+#include "document/NmeaDepth.h"
 #include "document/PelmData.h"
 #include "document/Reading.h"
 #include "document/SettingsFile.h"
@@ -124,6 +125,9 @@ class CPelmDoc {
     void SyncLogIfDue();
     void CreateDgramSocket(int port);
     void SendDatagram(const std::string& text);
+    // Also sends each sounding's depth as NMEA DPT and DBT sentences to the target, for chart
+    // plotters, apart from the sounding datagram. False, after saying why, when no socket opens.
+    bool OpenNmeaDepth(const NmeaDepthTarget& target);
 
     // The text a text-mode view shows.
     const std::string& DisplayText() const {
@@ -177,6 +181,9 @@ class CPelmDoc {
     std::uint16_t m_wEventNo = 0;
     std::unique_ptr<DatagramSocket> m_pDgramSocket;
     int m_nSocketErrors = 0;
+    // Where the NMEA depth sentences go; port 0 while there is no such output.
+    NmeaDepthTarget m_nmeaDepth;
+    std::unique_ptr<DatagramSocket> m_pNmeaSocket;
 
     // Display.
     CxyzArray m_points;
@@ -191,6 +198,8 @@ class CPelmDoc {
     void OnDeviceLost(const CComms& port, const std::string& instrument);
     // Sends without sounding anything; false only when the system refused the send.
     bool TrySendDatagram(const std::string& text);
+    // The same for the NMEA depth sentences; nothing to send is no failure.
+    bool TrySendNmeaDepth(double depth);
     // A sounding or fix was accepted: the status learns of it, then any listener.
     void ReadingAccepted(const Reading& reading);
     // Appends the filled record to the log file; true when the file took it.
@@ -210,7 +219,8 @@ class CPelmDoc {
     std::recursive_mutex m_docLock;
     std::thread m_echoReader;
     std::thread m_gpsReader;
-    // Serialises socket replacement against a send in progress on a reader thread.
+    // Serialises socket replacement against a send in progress on a reader thread, for both
+    // sockets.
     std::mutex m_socketLock;
 
     LogFileFactory m_makeLogFile;

@@ -124,6 +124,7 @@ void CPelmDoc::OnDepthString(const std::string& line) {
             // The datagram goes out first, so listeners follow the sounding without waiting for
             // the record and the log.
             sendRefused = !TrySendDatagram(SoundingDatagramText(*this, stamp));
+            if (!TrySendNmeaDepth(m_depth)) sendRefused = true;
 
             if (m_debug) {
                 m_depthText = line;

@@ -84,5 +84,29 @@ TEST(LoggerOptions, TheWindowTakesItsSettingsFileAndNoHeadlessOption) {
     }
 }
 
+// Both programs take a chart plotter's NMEA depth target as HOST:PORT, the host an IPv4
+// address; anything else ends the program with the option and the value named.
+TEST(LoggerOptions, TheNmeaDepthTargetIsAnAddressAndAPort) {
+    for (const LoggerProgram program : {LoggerProgram::Window, LoggerProgram::Headless}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const ParsedOptions parsed =
+            ParseLoggerOptions({"--nmea-depth", "192.168.1.20:10110"}, program, out, err);
+        EXPECT_FALSE(parsed.exitCode.has_value()) << err.str();
+        EXPECT_EQ(parsed.options.nmeaDepth, (NmeaDepthTarget{"192.168.1.20", 10110}));
+    }
+    for (const char* refused : {"127.0.0.1", "plotter:10110", "127.0.0.1:0", "127.0.0.1:65536",
+                                "1.2.3:10110", "256.0.0.1:10110", "127.0.0.1:10110x", ":10110"}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const ParsedOptions parsed =
+            ParseLoggerOptions({"--nmea-depth", refused}, LoggerProgram::Headless, out, err);
+        EXPECT_EQ(parsed.exitCode, 2) << refused;
+        EXPECT_NE(err.str().find(std::string("--nmea-depth needs HOST:PORT")), std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find(refused), std::string::npos) << err.str();
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelm {
+
+// The sentence with its frame: "$", the body, "*", the checksum (the exclusive or of the
+// body's bytes, two upper-case hexadecimal digits) and CR LF.
+std::string NmeaSentence(std::string_view body);
+
+// Depth below the transducer as NMEA 0183 gives it to chart plotters, talker SD (sounder):
+// DPT in metres with the transducer offset (unknown here, so 0.0), and DBT in feet, metres and
+// fathoms (1 ft = 0.3048 m, 1 fathom = 6 ft).
+std::string DptSentence(double depth);
+std::string DbtSentence(double depth);
+
+// Where the depth sentences go: a dotted IPv4 address and a UDP port, "192.168.1.20:10110".
+// Nothing when the text is not such a target.
+struct NmeaDepthTarget {
+    std::string address;
+    int port = 0;
+    bool operator==(const NmeaDepthTarget&) const = default;
+};
+std::optional<NmeaDepthTarget> ParseNmeaDepthTarget(const std::string& text);
+
+}  // namespace pelm

@@ -6,6 +6,7 @@
 #include "document/PelmDoc.h"
 #include "posix/PosixLogFile.h"
 #include "posix/PosixSerialDevice.h"
+#include "system/UserInterface.h"
 
 namespace pelm {
 

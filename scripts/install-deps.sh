@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libproj-dev nlohmann-json3-dev libxml2-dev libcsv-dev
+  breeze-icon-theme libqt6svg6
   fonts-liberation xvfb xauth iproute2 util-linux
 )
 missing=()

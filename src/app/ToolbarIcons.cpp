@@ -42,9 +42,52 @@ const Glyph kGlyphs[] = {
     {cmd::kReplay, "\u25b6", Qt::darkGreen},
 };
 
+// The desktop's icons by their standard names where one fits the command, each image used
+// once; the marks above where none does.
+struct ThemeIcon {
+    int id;
+    const char* name;
+};
+const ThemeIcon kThemeIcons[] = {
+    {cmd::kAppAbout, "help-about"},
+    {cmd::kFileNew, "document-new"},
+    {cmd::kFileOpen, "document-open"},
+    {cmd::kFileSave, "document-save"},
+    {cmd::kLogFilename, "document-save-as"},
+    {cmd::kLogging, "media-record"},
+    {cmd::kMoveDown, "go-down"},
+    {cmd::kMoveUp, "go-up"},
+    {cmd::kDeeper, "arrow-down-double"},
+    {cmd::kShallower, "arrow-up-double"},
+    {cmd::kZoomIn, "zoom-in"},
+    {cmd::kZoomOut, "zoom-out"},
+    {cmd::kEvent, "flag"},
+    {cmd::kClearLimits, "edit-clear"},
+    {cmd::kFaster, "media-seek-forward"},
+    {cmd::kSlower, "media-seek-backward"},
+    {cmd::kReplay, "media-playback-start"},
+};
+
+constexpr const char* kPreferredTheme = "breeze";
+
 }  // namespace
 
+void ChooseIconTheme() {
+    // Without a desktop that names one, Qt finds no theme: take the one the setup installs.
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != QStringLiteral("hicolor")) return;
+    QIcon::setThemeName(QString::fromLatin1(kPreferredTheme));
+}
+
 QIcon CommandIcon(int id) {
+    for (const ThemeIcon& icon : kThemeIcons) {
+        const QString name = QString::fromLatin1(icon.name);
+        if (icon.id == id && QIcon::hasThemeIcon(name)) return QIcon::fromTheme(name);
+    }
+    return DrawnCommandIcon(id);
+}
+
+QIcon DrawnCommandIcon(int id) {
     for (const Glyph& glyph : kGlyphs) {
         if (glyph.id != id) continue;
         QPixmap pixmap(32, 32);

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("BRAXOLD"));
     QApplication::setApplicationName(QStringLiteral("Pelmlog"));
     QApplication::setWindowIcon(pelm::ProgramIcon());
+    pelm::ChooseIconTheme();
 
 #ifdef Q_OS_WIN
     const QOperatingSystemVersion os = QOperatingSystemVersion::current();

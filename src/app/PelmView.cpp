@@ -1,5 +1,6 @@
 #include "PelmView.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -49,7 +50,10 @@ void CPelmView::OnSize() {
     m_font = QFont(QStringLiteral("Arial"));
     m_font.setStyleHint(QFont::SansSerif);
     m_font.setItalic(true);
-    m_font.setPixelSize(std::max(1, m_bGraphic ? cy / 30 : cy));
+    // Scale labels a thirtieth of the pane, yet never too small to read on deck nor larger
+    // than the scale holds; text mode fills the pane.
+    const int labelSize = std::clamp(cy / 30, 9, 16);
+    m_font.setPixelSize(std::max(1, m_bGraphic ? labelSize : cy));
     m_state.m_bRedrawAll = true;
 }
 
@@ -129,11 +133,16 @@ void CPelmView::DrawScale(bool withLabels) {
         painter.setFont(m_font);
         painter.setPen(QColor(kBlack));
     }
+    // Each label sits just above its metre line; labels are thinned so none overlap.
+    const int labelHeight = QFontMetrics(m_font).height();
+    const int step = m_state.ScaleLabelStep(m_clientRect.height(), labelHeight);
     int previousRow = 0;
+    int metre = static_cast<int>(m_state.m_topDepth);
     for (const ScaleMark& mark : m_state.ScaleMarks(m_clientRect.height())) {
-        if (withLabels) {
-            const QRect label(0, mark.row - 20, m_scaleRect.width(), 20);
-            painter.drawText(label, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+        ++metre;
+        if (withLabels && metre % step == 0) {
+            const QRect label(0, mark.row - labelHeight, m_scaleRect.width(), labelHeight);
+            painter.drawText(label, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                              QString::fromLatin1(mark.label));
         }
         VLine(stripRight - 1, previousRow, mark.row, DepthColour(mark.colourIndex));

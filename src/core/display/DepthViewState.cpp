@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
@@ -24,6 +25,15 @@ std::vector<ScaleMark> CDepthViewState::ScaleMarks(int height) const {
         marks.push_back({colourIndex, RowOf(d, height), label});
     }
     return marks;
+}
+
+int CDepthViewState::ScaleLabelStep(int height, int labelHeight) const {
+    static constexpr int kSteps[] = {1, 2, 5, 10, 20, 50};
+    for (int step : kSteps) {
+        // Rows are whole pixels: the closest two labels may stand one pixel nearer.
+        if (step * height / m_span - 1 >= labelHeight) return step;
+    }
+    return kSteps[std::size(kSteps) - 1];
 }
 
 void CDepthViewState::StartRebuild(int height) {

@@ -64,6 +64,9 @@ struct CDepthViewState {
     int RowOf(double v, int height) const;
     // The metre lines of the current range in a pane this high, top to bottom.
     std::vector<ScaleMark> ScaleMarks(int height) const;
+    // Every how many metres the scale is labelled in a pane this high: the first of 1, 2, 5,
+    // 10, 20 and 50 whose labels stand at least labelHeight pixels apart, so none overlap.
+    int ScaleLabelStep(int height, int labelHeight) const;
     // Recomputes the depth range and the alarm rows for a rebuild of a pane this high.
     void StartRebuild(int height);
     // A left click at row y of a strip this high sets the alarm the click mode asks for;

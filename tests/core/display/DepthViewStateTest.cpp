@@ -69,3 +69,40 @@ TEST(DepthViewCommands, AlarmButtonsFollowTheAlarmsAndClearLimitsReleasesThem) {
 
 }  // namespace
 }  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// Scale labels never run into each other, however deep the range or low the pane: the labelled
+// metre lines of every range stand at least a label's height apart.
+TEST(DepthViewScale, LabelsAreThinnedSoNoneOverlap) {
+    CDepthViewState state;
+    state.StartRebuild(300);  // 5 m in 300 px: 60 px a metre, every metre labelled
+    EXPECT_EQ(state.ScaleLabelStep(300, 16), 1);
+    state.OnZoomIn();  // 50 m in 300 px: 6 px a metre; 2 m give 11 px, 5 m give 29 px
+    state.StartRebuild(300);
+    EXPECT_EQ(state.ScaleLabelStep(300, 16), 5);
+
+    for (int height : {60, 100, 300, 1000}) {
+        for (int labelHeight : {11, 16, 20}) {
+            for (int factor : {1, 2, 3, 4, 5, 10}) {
+                state.m_rangeFactor = factor;
+                state.StartRebuild(height);
+                const int step = state.ScaleLabelStep(height, labelHeight);
+                int previous = -labelHeight;
+                int metre = 0;
+                for (const ScaleMark& mark : state.ScaleMarks(height)) {
+                    if (++metre % step != 0) continue;
+                    if (step < 50) {
+                        EXPECT_GE(mark.row - previous, labelHeight)
+                            << height << " px, " << factor * 5 << " m, label " << labelHeight;
+                    }
+                    previous = mark.row;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
 #include <QtTest>
 
 #include "comms/Comms.h"
@@ -69,6 +71,20 @@ class SerialDlgTest : public QObject {
         QCOMPARE(lists[4]->currentText(), QStringLiteral("Xon/off"));
         QCOMPARE(lists[5]->currentText(), QStringLiteral("7 bit"));
         QCOMPARE(lists[6]->currentText(), QStringLiteral("2 bit"));
+
+        // Only "none" and the ports that can open are offered, unless all are asked for; the
+        // list is wide enough for the device path.
+        auto* view = qobject_cast<QListView*>(ports->view());
+        QVERIFY(view != nullptr);
+        QVERIFY(!view->isRowHidden(0) && !view->isRowHidden(3));
+        QVERIFY(view->isRowHidden(4) && view->isRowHidden(50));
+        dialog.findChild<QCheckBox*>()->setChecked(true);
+        QVERIFY(!view->isRowHidden(4) && !view->isRowHidden(50));
+        QVERIFY(ports->width() >= ports->fontMetrics().horizontalAdvance(ports->itemText(3)));
+
+        port.SetName("GPS");
+        CSerialDlg named(port);
+        QCOMPARE(named.windowTitle(), QStringLiteral("Serial Port Settings - GPS"));
     }
 
     void okStoresTheSelectionsAndMinusOneForNone() {

@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QListView>
 #include <QPushButton>
 
 #include "comms/Comms.h"
@@ -41,7 +43,10 @@ int Selection(const QComboBox* list) {
 }  // namespace
 
 CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(port) {
-    setWindowTitle(QStringLiteral("Serial Port Settings"));
+    // Which instrument's port this is, after the dialog's own title.
+    const QString instrument = QString::fromStdString(port.Name());
+    setWindowTitle(QStringLiteral("Serial Port Settings") +
+                   (instrument.isEmpty() ? QString() : QStringLiteral(" - ") + instrument));
     const DialogUnits units(font());
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -82,6 +87,16 @@ CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(
     }
     m_portList->view()->setMinimumWidth(m_portList->view()->sizeHintForColumn(0) + 24);
     QApplication::restoreOverrideCursor();
+    WidenForDevicePaths();
+
+    // The ports that cannot open now stay at their numbers but out of sight, unless asked for.
+    m_showAll = new QCheckBox(QStringLiteral("Show all ports"), this);
+    m_showAll->adjustSize();
+    m_showAll->move(units.Rect(6, 112, 0, 0).topLeft());
+    setFixedSize(width(), std::max(height(), m_showAll->geometry().bottom() +
+                                                 units.Rect(0, 0, 0, 6).height()));
+    connect(m_showAll, &QCheckBox::toggled, this, &CSerialDlg::ShowAllPorts);
+    ShowAllPorts(false);
 
     Select(m_portList, port.m_lastPort);
     Select(m_baudList, port.m_baudIndex);
@@ -90,6 +105,30 @@ CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(
     Select(m_parityList, port.m_parityIndex);
     Select(m_dataList, port.m_dataIndex);
     Select(m_stopList, port.m_stopIndex);
+}
+
+void CSerialDlg::WidenForDevicePaths() {
+    // The port list as wide as its longest device path; what stands right of it moves along.
+    const QRect list = m_portList->geometry();
+    const int needed = m_portList->view()->sizeHintForColumn(0) + 32;
+    const int extra = needed - list.width();
+    if (extra <= 0) return;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != m_portList && child->x() > list.right())
+            child->move(child->pos() + QPoint(extra, 0));
+    }
+    m_portList->resize(needed, list.height());
+    setFixedSize(width() + extra, height());
+}
+
+void CSerialDlg::ShowAllPorts(bool all) {
+    auto* view = qobject_cast<QListView*>(m_portList->view());
+    if (view == nullptr) return;
+    // Item 0 ("none") and the port selected now always show.
+    for (int n = 1; n < m_portList->count(); ++n) {
+        const bool openable = m_portList->itemText(n) != QStringLiteral("none");
+        view->setRowHidden(n, !all && !openable && n != m_portList->currentIndex());
+    }
 }
 
 void CSerialDlg::StoreSelections() const {

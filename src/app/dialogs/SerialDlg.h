@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 
 namespace pelm {
@@ -21,8 +22,14 @@ class CSerialDlg : public QDialog {
   public slots:
     void accept() override;
 
+  private slots:
+    void ShowAllPorts(bool all);
+
   private:
+    void WidenForDevicePaths();
+
     CComms& m_port;
+    QCheckBox* m_showAll = nullptr;
     QComboBox* m_portList = nullptr;
     QComboBox* m_baudList = nullptr;
     QComboBox* m_parityList = nullptr;

@@ -53,6 +53,9 @@ class CComms {
     }
     // The device went away and the port is waiting for it to return.
     bool Lost() const { return m_lost.load(); }
+    // The instrument on the port, for the surveyor: "Echo Sounder", "GPS".
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& Name() const { return m_name; }
     bool Configure();
 
     // "COM3:" for ports below 10, "\\.\COM12" from 10 on.
@@ -98,6 +101,7 @@ class CComms {
     // The start of the buffer belongs to a line already too long, dropped up to its line feed.
     bool m_overlong = false;
     std::atomic<bool> m_lost{false};
+    std::string m_name;
     std::function<void(bool lost)> m_linkListener;
 };
 

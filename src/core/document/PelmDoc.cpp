@@ -18,6 +18,8 @@ CPelmDoc::CPelmDoc(const DocServices& services)
       m_onReading(services.onReading),
       m_makeLogFile(services.makeLogFile) {
     CreateDgramSocket(kDefaultDatagramPort);
+    m_sounderPort.SetName("Echo Sounder");
+    m_gpsPort.SetName("GPS");
     m_sounderPort.SetLinkListener([this](bool lost) {
         if (lost) OnDeviceLost(m_sounderPort, "echo sounder");
     });

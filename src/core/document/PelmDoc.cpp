@@ -137,6 +137,8 @@ void CPelmDoc::OnEchoConnect() {
         auto lock = Lock();
         m_sounderPort.Close();
         m_depth = 0.0;
+        // No last depth shown as if it were current.
+        m_depthText = "no depth: echo sounder disconnected";
         m_depthHandlerIdle = false;
         UpdateAllViews(kHintEchoDisconnected);
         return;
@@ -158,6 +160,8 @@ void CPelmDoc::OnGpsConnect() {
         auto lock = Lock();
         m_gpsPort.Close();
         m_gpsHandlerIdle = false;
+        m_positionText = "no position: GPS disconnected";
+        UpdateAllViews(kHintPosition);
         return;
     }
     WaitForGpsReader();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
@@ -15,9 +16,14 @@ void CPelmDoc::ReplayStep() {
     }
     const LOGRECORD& r = m_pRecord->Record();
     switch (r.bType) {
-        case REC_DEPTH:
+        case REC_DEPTH: {
             m_pRecord->GetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa);
+            // The depth text follows the log, not the last live sounding.
+            char text[64];
+            std::snprintf(text, sizeof text, "Replay depth %5.2f QA %d", m_depth, m_qa);
+            m_depthText = text;
             break;
+        }
         case REC_POSITION:
         case REC_LATLONG: {
             // Replayed fixes meet the limits whether grid or geographic; compared as doubles,

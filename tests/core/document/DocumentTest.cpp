@@ -3,6 +3,7 @@
 #include "comms/PortMap.h"
 #include "document/Hints.h"
 #include "support/DocFixture.h"
+#include "support/PseudoTerminal.h"
 
 namespace pelm::test {
 namespace {
@@ -200,6 +201,38 @@ TEST(Document, EchogramPaletteRunsYellowRedMagentaBlueThenWater) {
     EXPECT_EQ(c[33], RGB(250, 0, 255));
     EXPECT_EQ(c[49], RGB(20, 0, 255));
     EXPECT_EQ(c[50], RGB(208, 255, 255));
+}
+
+}  // namespace
+}  // namespace pelm::test
+
+namespace pelm::test {
+namespace {
+
+// A disconnected instrument leaves no figure behind that could pass for a current one.
+TEST(Document, DisconnectingReplacesTheLastDepthAndPositionTexts) {
+    PseudoTerminal sounder;
+    PseudoTerminal gps;
+    SetPortDevicePath(5, sounder.SlavePath());
+    SetPortDevicePath(6, gps.SlavePath());
+    DocFixture f;
+    f.doc->OnNewDocument();
+    int next = 5;
+    f.ui.serialDialog = [&next](CComms& port) {
+        port.m_port = next++;
+        return true;
+    };
+    f.doc->OnEchoConnect();
+    f.doc->OnGpsConnect();
+    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen() && f.doc->m_gpsPort.IsOpen());
+    f.doc->OnDepthString("1 3.00 12.5 0.0 0.0 0.0 100 24");
+    EXPECT_EQ(f.doc->m_depthText, "Depth  3.00 QA 100");
+
+    f.doc->OnEchoConnect();
+    f.doc->OnGpsConnect();
+    EXPECT_EQ(f.doc->m_depthText, "no depth: echo sounder disconnected");
+    EXPECT_EQ(f.doc->m_positionText, "no position: GPS disconnected");
+    ClearPortDevicePaths();
 }
 
 }  // namespace

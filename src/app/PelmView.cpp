@@ -246,10 +246,16 @@ void CPelmView::DrawText() {
     }
     QPainter painter(&m_image);
     painter.fillRect(m_clientRect, QColor(kLightGrey));
-    painter.setFont(m_font);
+    // A text wider than the pane shrinks to fit rather than losing both ends.
+    const QString shown = QString::fromLatin1(text);
+    QFont font = m_font;
+    const int wide = QFontMetrics(font).horizontalAdvance(shown);
+    if (wide > m_clientRect.width() && wide > 0) {
+        font.setPixelSize(std::max(1, font.pixelSize() * m_clientRect.width() / wide));
+    }
+    painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(m_clientRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                     QString::fromLatin1(text));
+    painter.drawText(m_clientRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
 }
 
 void CPelmView::paintEvent(QPaintEvent*) {

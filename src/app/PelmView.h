@@ -26,6 +26,8 @@ class CPelmView : public QWidget {
     const QRect& StripRect() const { return m_stripRect; }
     const QFont& Font() const { return m_font; }
     QSize sizeHint() const override { return m_initialSize; }
+    // Never squeezed below what still shows an echogram and its scale.
+    QSize minimumSizeHint() const override { return {160, 60}; }
 
     // A document hint, on the user-interface thread.
     void OnUpdate(int hint);

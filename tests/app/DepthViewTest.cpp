@@ -142,6 +142,31 @@ class DepthViewTest : public QObject {
         QCOMPARE(Pixel(598, 240), kRed);
     }
 
+    void aLongTextShrinksToFitTheTextPane() {
+        {
+            auto lock = Doc().Lock();
+            Doc().m_textMode = 0;
+            Doc().m_positionText = "Lo 151.123456 La -33.123456 El 12.3 (4)";
+        }
+        CPelmView& view = Pane(900, 100);
+        QVERIFY(!view.IsGraphic());
+        Sample(3.0);
+        // Ink, but clear of both ends: the whole text is in the pane.
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < 900; ++x) {
+            for (int y = 0; y < 100; ++y) {
+                if (Pixel(x, y) != qRgb(192, 192, 192)) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY(first > 0);
+        QVERIFY(last >= 0 && last < 899);
+    }
+
     void heaveBandDepthBeyondTheRangeAndZeroDepth() {
         Pane(600, 300);
         Sample(3.5, 0.5);  // rows 180 to 209 are the heave band

@@ -1,8 +1,8 @@
 #include "ExportMain.h"
 
-#include <charconv>
 #include <optional>
 
+#include "NumberOption.h"
 #include "document/Export.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
@@ -36,26 +36,6 @@ struct ExportRequest {
     bool surveyOptions = false;
 };
 
-std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (problem != std::errc() || stop != end || value < lowest || value > highest) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> Seconds(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (problem != std::errc() || stop != end || !(value >= 0.0) || value > kMaxMaxGapSeconds) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "32", "32N" or "32S".
 bool TakeUtmZone(const std::string& text, Coordinates& coordinates) {
     std::string number = text;
@@ -63,7 +43,7 @@ bool TakeUtmZone(const std::string& text, Coordinates& coordinates) {
         coordinates.south = number.back() == 'S' || number.back() == 's';
         number.pop_back();
     }
-    const std::optional<int> zone = WholeNumber(number, 1, 60);
+    const std::optional<int> zone = NumberIn(number, 1, 60);
     coordinates.kind = Coordinates::Kind::UtmZone;
     coordinates.utmZone = zone.value_or(0);
     return zone.has_value();
@@ -96,7 +76,7 @@ std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
             }
             ++i;
         } else if (arg == "--epsg") {
-            const std::optional<int> code = hasValue ? WholeNumber(value, 1, 999999) : std::nullopt;
+            const std::optional<int> code = hasValue ? NumberIn(value, 1, 999999) : std::nullopt;
             if (!code) {
                 refusal = "--epsg needs the whole number of an EPSG code" + given;
                 return std::nullopt;
@@ -105,7 +85,8 @@ std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
             coordinates.epsg = *code;
             ++i;
         } else if (arg == "--max-gap") {
-            const std::optional<double> seconds = hasValue ? Seconds(value) : std::nullopt;
+            const std::optional<double> seconds =
+                hasValue ? NumberIn(value, 0.0, kMaxMaxGapSeconds) : std::nullopt;
             if (!seconds) {
                 refusal = "--max-gap needs a number of seconds from 0 to 86400" + given;
                 return std::nullopt;

@@ -1,11 +1,11 @@
 #include "LoggerOptions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <functional>
 #include <string_view>
 
+#include "NumberOption.h"
 #include "comms/PortMap.h"
 #include "parse/PositionSettings.h"
 
@@ -52,17 +52,6 @@ constexpr const char* kSetupUsage =
     "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n"
     "  --nmea-depth HOST:PORT    also send each depth as NMEA 0183 DPT and DBT sentences over\n"
     "                            UDP to HOST (an IPv4 address) and PORT, for a chart plotter\n";
-
-// A whole number from lowest to highest, or nothing.
-std::optional<int> WholeNumber(const std::string& text, int lowest, int highest) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || value < lowest || value > highest) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The parser's list entry for a layout name; "ATS" stands for the list's "(ATS)".
 std::optional<int> PresetIndex(const std::string& name) {
@@ -193,7 +182,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
                                        [&](const auto& option) { return arg == option.name; });
         if (number != std::end(numbers)) {
             const auto value =
-                hasValue ? WholeNumber(args[i + 1], number->lowest, number->highest) : std::nullopt;
+                hasValue ? NumberIn(args[i + 1], number->lowest, number->highest) : std::nullopt;
             if (!value) {
                 return refuse(arg + " needs a whole number from " + std::to_string(number->lowest) +
                               " to " + std::to_string(number->highest) + given);

@@ -182,6 +182,7 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
         {{"--utm-zone", "61"}, "--utm-zone needs a zone from 1 to 60"},
         {{"--utm-zone", "32X"}, "--utm-zone needs a zone from 1 to 60"},
         {{"--max-gap", "-1"}, "--max-gap needs a number of seconds from 0 to 86400, not \"-1\""},
+        {{"--max-gap", "nan"}, "--max-gap needs a number of seconds from 0 to 86400, not \"nan\""},
         {{"--max-gap"}, "--max-gap needs a number of seconds"},
         {{"--epsg", "utm"}, "--epsg needs the whole number of an EPSG code"},
         {{"--utm", "--epsg", "32632"}, "give one of --utm, --utm-zone and --epsg"},

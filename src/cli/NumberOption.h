@@ -1,0 +1,22 @@
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+namespace pelm {
+
+// The number an option's value spells whole, when it lies from lowest to highest; nothing for
+// anything else: "5x", "", "1.5" where a whole number is asked, "nan".
+template <typename Number>
+std::optional<Number> NumberIn(const std::string& text, Number lowest, Number highest) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !(value >= lowest && value <= highest)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace pelm

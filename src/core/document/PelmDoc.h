@@ -55,6 +55,7 @@ class CPelmDoc {
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_docLock); }
 
     Clock& GetClock() { return m_clock; }
+
     // Lifecycle and per-tick work.
     bool OnNewDocument();
     // The settings file. Open and save tell the surveyor why they failed and return false;
@@ -188,6 +189,7 @@ class CPelmDoc {
     // Display.
     CxyzArray m_points;
     DepthColours m_depthColours{};
+
     // How the instruments are doing, for the status panel.
     SurveyStatus m_status;
 

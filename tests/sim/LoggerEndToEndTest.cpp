@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "JsonLines.h"
+#include "support/ChildProcess.h"
 #include "support/LoopbackReceiver.h"
 
 namespace pelm::sim::test {
 namespace {
+
+using pelm::test::ChildProcess;
 
 // Whether this build's logger writes its readings as JSON lines.
 bool LoggerWritesJson() {

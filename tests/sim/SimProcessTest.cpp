@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "JsonLines.h"
+#include "support/ChildProcess.h"
 
 namespace pelm::sim::test {
 namespace {
+
+using pelm::test::ChildProcess;
 
 std::string ScratchPath(const std::string& name) {
     return ::testing::TempDir() + "pelmlog-sim-" + std::to_string(::getpid()) + "-" + name;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,76 +19,26 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/LoopbackReceiver.h"
 #include "support/PseudoTerminal.h"
-
-extern char** environ;
 
 namespace pelm::test {
 namespace {
 
-// The real headless logger as a process of its own; its output goes to a file the test shows
-// when something goes wrong.
-class HeadlessProcess {
+// The real headless logger as a process of its own; what it writes is kept in files the test
+// shows when something goes wrong.
+class HeadlessProcess : public ChildProcess {
   public:
     explicit HeadlessProcess(const std::vector<std::string>& options)
-        : m_outputPath(::testing::TempDir() + "pelmlog-headless-" + std::to_string(::getpid()) +
-                       "-" + std::to_string(++s_started) + ".out") {
-        std::vector<std::string> args{PELMLOG_HEADLESS_BINARY};
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions, 1, m_outputPath.c_str(),
-                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            m_pid = -1;
-        }
-        ::posix_spawn_file_actions_destroy(&actions);
-    }
-    ~HeadlessProcess() {
-        if (m_pid > 0 && !m_status) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        std::remove(m_outputPath.c_str());
-    }
-    HeadlessProcess(const HeadlessProcess&) = delete;
-    HeadlessProcess& operator=(const HeadlessProcess&) = delete;
-
-    bool Started() const { return m_pid > 0; }
-    pid_t Pid() const { return m_pid; }
-    void Signal(int signal) const { ::kill(m_pid, signal); }
-
-    // The wait status once the process ended; nothing if it still runs after a generous limit.
-    std::optional<int> Ended() {
-        const bool ended = Eventually([this] {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return false;
-            m_status = status;
-            return true;
-        });
-        return ended ? m_status : std::nullopt;
-    }
-
-    std::string Output() const {
-        std::ifstream in(m_outputPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+        : ChildProcess("pelmlog-headless", WithProgram(options)) {}
 
   private:
-    // Two loggers of one test each have their own output.
-    static inline int s_started = 0;
-    std::string m_outputPath;
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
+    static std::vector<std::string> WithProgram(const std::vector<std::string>& options) {
+        std::vector<std::string> args{PELMLOG_HEADLESS_BINARY};
+        args.insert(args.end(), options.begin(), options.end());
+        return args;
+    }
 };
 
 // The datagram a native sounder line gives, with the format the listeners read.
@@ -98,10 +47,6 @@ std::string Datagram(int index, double depth, double aux, int qa, int status) {
     std::snprintf(text, sizeof text, "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d", index, depth, 0.0,
                   0.0, 0.0, aux, qa, status, 0);
     return text;
-}
-
-bool ExitedWith(const std::optional<int>& status, int code) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
 // The logger box on a boat: the echo sounder connected from the command line, its lines turned
@@ -123,7 +68,7 @@ TEST(HeadlessProcess, EchoSounderLinesBecomeDatagramsUntilTerminated) {
         sounder.Send("1 3.45 12.5 0.0 0.0 0.0 100 24\r\n");
         received = listener.Receive(50);
     }
-    ASSERT_EQ(received, first) << logger.Output();
+    ASSERT_EQ(received, first) << logger.Both();
 
     // The next different sounding arrives as it is, behind any repeats still on their way.
     sounder.Send("7 21.06 -3.2 1.0 2.0 3.0 55 3\r\n");
@@ -131,12 +76,10 @@ TEST(HeadlessProcess, EchoSounderLinesBecomeDatagramsUntilTerminated) {
     do {
         received = listener.Receive(20000);
     } while (received == first);
-    EXPECT_EQ(received, second) << logger.Output();
+    EXPECT_EQ(received, second) << logger.Both();
 
     logger.Signal(SIGTERM);
-    const std::optional<int> status = logger.Ended();
-    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM\n" << logger.Output();
-    EXPECT_TRUE(ExitedWith(status, 0)) << "wait status " << *status << "\n" << logger.Output();
+    EXPECT_EQ(logger.ExitCode(), 0) << "still running or killed after SIGTERM\n" << logger.Both();
 }
 
 // Little-endian items of a settings file, assembled from its layout.
@@ -193,15 +136,15 @@ TEST(HeadlessProcess, ASettingsFileSetsUpTheLoggerAndOptionsOverrideIt) {
             sounder.Send("1 3.00 12.5 0.0 0.0 0.0 100 24\r\n");
             received = listener->Receive(50);
         }
-        EXPECT_EQ(received, expected) << logger.Output();
+        EXPECT_EQ(received, expected) << logger.Both();
         logger.Signal(SIGTERM);
-        EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+        EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
     }
     std::remove(path.c_str());
 
     HeadlessProcess unreadable({"--settings", path, "--ticks", "1"});
-    EXPECT_TRUE(ExitedWith(unreadable.Ended(), 1)) << unreadable.Output();
-    EXPECT_NE(unreadable.Output().find(path), std::string::npos) << unreadable.Output();
+    EXPECT_EQ(unreadable.ExitCode(), 1) << unreadable.Both();
+    EXPECT_NE(unreadable.Both().find(path), std::string::npos) << unreadable.Both();
 }
 
 // A port that cannot open is reported and the logger runs on without it.
@@ -209,11 +152,11 @@ TEST(HeadlessProcess, AnEchoSounderPortThatCannotOpenIsReported) {
     HeadlessProcess logger(
         {"--port", "3=/nonexistent/pelmlog-tty", "--echo-port", "3", "--ticks", "2"});
     ASSERT_TRUE(logger.Started());
-    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
-    EXPECT_NE(logger.Output().find(
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    EXPECT_NE(logger.Both().find(
                   "Failed to open COM3:\n/nonexistent/pelmlog-tty: No such file or directory\n"),
               std::string::npos)
-        << logger.Output();
+        << logger.Both();
 }
 
 // The batch export onto its own log or onto a FIFO: refused on stderr with exit code 1, the
@@ -229,7 +172,7 @@ TEST(HeadlessProcess, AnExportThatWouldEatTheLogOrWaitOnAFifoIsRefused) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         std::string out;
-        std::string output;
+        std::string errors;
     } cases[] = {
         {log, "pelmlog export: Cannot export to " + log + ": it is the log being exported.\n"},
         {fifo, "pelmlog export: Cannot export to " + fifo + ": it is not a regular file.\n"},
@@ -237,8 +180,9 @@ TEST(HeadlessProcess, AnExportThatWouldEatTheLogOrWaitOnAFifoIsRefused) {
     for (const auto& c : cases) {
         HeadlessProcess exporter({"export", log, c.out});
         ASSERT_TRUE(exporter.Started());
-        EXPECT_TRUE(ExitedWith(exporter.Ended(), 1)) << exporter.Output();
-        EXPECT_EQ(exporter.Output(), c.output);
+        EXPECT_EQ(exporter.ExitCode(), 1) << exporter.Both();
+        EXPECT_EQ(exporter.Errors(), c.errors);
+        EXPECT_EQ(exporter.Output(), "");
         std::ifstream in(log, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
     }
@@ -266,20 +210,19 @@ TEST(HeadlessProcess, ALogNamedOnTheCommandLineTakesEverySounding) {
         sounder.Send("1.25\r\n");
         while (listener.Receive(50)) ++handled;
     }
-    ASSERT_GT(handled, 0) << logger.Output();
+    ASSERT_GT(handled, 0) << logger.Both();
     for (const char* line : {"2.50\r\n", "3.75\r\n", "5.00\r\n"}) {
         sounder.Send(line);
-        ASSERT_TRUE(listener.Receive(5000)) << logger.Output();
+        ASSERT_TRUE(listener.Receive(5000)) << logger.Both();
         ++handled;
     }
 
     HeadlessProcess second({"--log", log, "--ticks", "1"});
-    EXPECT_TRUE(ExitedWith(second.Ended(), 1)) << second.Output();
-    EXPECT_NE(second.Output().find("in use by another program"), std::string::npos)
-        << second.Output();
+    EXPECT_EQ(second.ExitCode(), 1) << second.Both();
+    EXPECT_NE(second.Both().find("in use by another program"), std::string::npos) << second.Both();
 
     logger.Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
     std::ifstream in(log, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(handled) * 40);
@@ -292,7 +235,7 @@ TEST(HeadlessProcess, ALogNamedOnTheCommandLineTakesEverySounding) {
     // Read back by the batch export: one line a sounding sent, the depth fifth on each.
     const std::string exported = log + ".s2k";
     HeadlessProcess exporter({"export", log, exported});
-    ASSERT_TRUE(ExitedWith(exporter.Ended(), 0)) << exporter.Output();
+    ASSERT_EQ(exporter.ExitCode(), 0) << exporter.Both();
     std::ifstream lines(exported);
     std::vector<std::string> depths;
     for (std::string line; std::getline(lines, line);) {
@@ -339,9 +282,9 @@ TEST(HeadlessProcess, ValuesOutsideTheirRangeAreRefused) {
     for (const auto& c : cases) {
         HeadlessProcess logger({c.option, c.value, "--ticks", "1"});
         ASSERT_TRUE(logger.Started());
-        EXPECT_TRUE(ExitedWith(logger.Ended(), 2)) << c.option << " " << c.value;
-        EXPECT_NE(logger.Output().find(std::string(c.option) + " " + c.says), std::string::npos)
-            << logger.Output();
+        EXPECT_EQ(logger.ExitCode(), 2) << c.option << " " << c.value;
+        EXPECT_NE(logger.Both().find(std::string(c.option) + " " + c.says), std::string::npos)
+            << logger.Both();
     }
 }
 
@@ -380,13 +323,13 @@ TEST(HeadlessProcess, JsonGivesEverySoundingAndFixInTheChosenLayouts) {
             "$PTNL,GGK,102939.00,051910,5000.97323841,N,00827.62010742,E,5,09,1.9,"
             "EHT150.790,M*73\r\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const auto lines = JsonWithoutTime(logger.Output());
+        const auto lines = JsonWithoutTime(logger.Both());
         return std::find(lines.begin(), lines.end(), sounding) != lines.end() &&
                std::find(lines.begin(), lines.end(), fix) != lines.end();
-    })) << logger.Output();
+    })) << logger.Both();
     logger.Signal(SIGINT);
-    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
-    for (const std::string& line : JsonWithoutTime(logger.Output())) {
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    for (const std::string& line : JsonWithoutTime(logger.Both())) {
         EXPECT_TRUE(line == sounding || line == fix) << line;
     }
 }
@@ -423,7 +366,7 @@ TEST(HeadlessProcess, AnUnpluggedSounderIsReopenedWhenItReturns) {
     ASSERT_TRUE(logger.Started());
     const std::string gll = "$GPGLL,4807.038,N,01131.000,E,123519,A,*47\r\n";
     const auto count = [&logger](const std::string& what) {
-        const std::string output = logger.Output();
+        const std::string output = logger.Both();
         std::size_t n = 0;
         for (std::size_t at = output.find(what); at != std::string::npos;
              at = output.find(what, at + 1)) {
@@ -435,12 +378,12 @@ TEST(HeadlessProcess, AnUnpluggedSounderIsReopenedWhenItReturns) {
         sounder->Send("1 4.00 0.0 0.0 0.0 0.0 100 24\r\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return count("\"depth\":4.00") > 0;
-    })) << logger.Output();
+    })) << logger.Both();
 
     // Unplugged: the device and its path vanish.
     sounder.reset();
     std::remove(link.c_str());
-    ASSERT_TRUE(Eventually([&] { return count("has gone") > 0; })) << logger.Output();
+    ASSERT_TRUE(Eventually([&] { return count("has gone") > 0; })) << logger.Both();
     const long cpuBefore = CpuTicks(logger.Pid());
     const std::size_t fixesBefore = count("\"type\":\"fix\"");
     for (int i = 0; i < 20; ++i) {
@@ -450,8 +393,8 @@ TEST(HeadlessProcess, AnUnpluggedSounderIsReopenedWhenItReturns) {
     // Two seconds away cost a spinning reader two seconds of processor time; an idle one
     // next to nothing (a tick is 10 ms).
     EXPECT_LT(CpuTicks(logger.Pid()) - cpuBefore, 50);
-    EXPECT_GT(count("\"type\":\"fix\""), fixesBefore) << logger.Output();
-    EXPECT_NE(logger.Output().find("COM1 lost"), std::string::npos) << logger.Output();
+    EXPECT_GT(count("\"type\":\"fix\""), fixesBefore) << logger.Both();
+    EXPECT_NE(logger.Both().find("COM1 lost"), std::string::npos) << logger.Both();
 
     // Plugged back in: a new device at the same path.
     PseudoTerminal returned;
@@ -461,10 +404,10 @@ TEST(HeadlessProcess, AnUnpluggedSounderIsReopenedWhenItReturns) {
         gps.Send(gll);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return count("\"depth\":6.00") > 0;
-    })) << logger.Output();
+    })) << logger.Both();
     logger.Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
-    EXPECT_EQ(count("has gone"), 1U) << logger.Output();
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    EXPECT_EQ(count("has gone"), 1U) << logger.Both();
     std::remove(link.c_str());
 }
 
@@ -483,11 +426,11 @@ TEST(HeadlessProcess, SounderFormatAndSoundVelocityFromTheCommandLine) {
         sounder.Send("3.00\r\n");
         received = listener.Receive(50);
     }
-    ASSERT_TRUE(received.has_value()) << logger.Output();
+    ASSERT_TRUE(received.has_value()) << logger.Both();
     // 3.00 m at 1500 m/s is 2.90 m at 1450 m/s.
     EXPECT_NE(received->find(" 2.90 "), std::string::npos) << *received;
     logger.Signal(SIGTERM);
-    EXPECT_TRUE(ExitedWith(logger.Ended(), 0)) << logger.Output();
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
 }
 
 }  // namespace

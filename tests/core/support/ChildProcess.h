@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace pelm::sim::test {
+namespace pelm::test {
 
 // A program run as a process of its own, its standard output and error in files named after
 // the test process, removed with it. A process still running at the end is killed and reaped.
@@ -55,6 +55,7 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     void Signal(int signal) const {
         if (m_pid > 0 && !m_status) ::kill(m_pid, signal);
     }
@@ -120,4 +121,4 @@ class ChildProcess {
     std::optional<int> m_status;
 };
 
-}  // namespace pelm::sim::test
+}  // namespace pelm::test

@@ -7,7 +7,9 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
@@ -19,6 +21,7 @@
 #include "PelmView.h"
 #include "PlanView.h"
 #include "ToolbarIcons.h"
+#include "document/Hints.h"
 #include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
 #include "system/UserInterface.h"
@@ -69,6 +72,7 @@ CMainFrame::CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent)
     addToolBar(Qt::TopToolBarArea, m_viewToolBar);
     CreateStatusBar();
     CreateClient();
+    CreateViewMenu();
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_logic.OnTimer(&m_doc);
         UpdateCommandStates();
@@ -92,6 +96,30 @@ void CMainFrame::showEvent(QShowEvent* event) {
            height() + 400 + m_splitter->handleWidth() - m_splitter->height());
     layout()->activate();
     m_splitter->setSizes({100, 300});
+    m_planShare = m_planDock->width() / static_cast<double>(width());
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The plan keeps its share of the width, so a large screen gives the chart room too and
+    // not only the echogram.
+    if (m_planShare <= 0.0 || !m_planDock->isVisible() || m_planDock->isFloating()) return;
+    m_sharingPlan = true;
+    resizeDocks({m_planDock}, {static_cast<int>(m_planShare * width())}, Qt::Horizontal);
+    m_sharingPlan = false;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The surveyor dragged the plan's edge: that is its share from now on.
+    if (watched == m_planDock && event->type() == QEvent::Resize && !m_sharingPlan &&
+        m_planShare > 0.0 && !m_planDock->isFloating()) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const int before = resize->oldSize().width();
+        if (before > 0 && before != resize->size().width() && width() > 0) {
+            m_planShare = resize->size().width() / static_cast<double>(width());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CMainFrame::~CMainFrame() {
@@ -220,6 +248,44 @@ void CMainFrame::CreateClient() {
     m_planView = new CPlanView(m_doc, m_planDock);
     m_planDock->setWidget(m_planView);
     addDockWidget(Qt::LeftDockWidgetArea, m_planDock);
+    m_planDock->installEventFilter(this);
+
+    // Distance, bearing and cross-track error to the To waypoint, shown while there is one.
+    m_legPane = new QLabel(statusBar());
+    m_legPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_legPane->setVisible(false);
+    statusBar()->insertPermanentWidget(0, m_legPane);
+    connect(m_planView, &CPlanView::LegTextChanged, this, [this](const QString& text) {
+        m_legPane->setText(text);
+        m_legPane->setVisible(!text.isEmpty());
+    });
+}
+
+void CMainFrame::CreateViewMenu() {
+    // After File, before the instruments; the plan's dock comes back from here once closed.
+    QMenu* view = new QMenu(QStringLiteral("&View"), this);
+    const QList<QAction*> bar = menuBar()->actions();
+    menuBar()->insertMenu(bar.size() > 1 ? bar[1] : nullptr, view);
+    QAction* plan = m_planDock->toggleViewAction();
+    plan->setText(QStringLiteral("Plan View"));
+    plan->setStatusTip(QStringLiteral("Show or hide the plan of the track and waypoints"));
+    view->addAction(plan);
+    m_followVessel = view->addAction(QStringLiteral("Follow Vessel"));
+    m_followVessel->setCheckable(true);
+    m_followVessel->setChecked(m_planView->FollowingVessel());
+    m_followVessel->setStatusTip(QStringLiteral("Keep the vessel in the plan view"));
+    connect(m_followVessel, &QAction::triggered, m_planView, &CPlanView::SetFollowVessel);
+    connect(m_planView, &CPlanView::FollowVesselChanged, m_followVessel, &QAction::setChecked);
+    m_fitPlan = view->addAction(QStringLiteral("Fit Plan"));
+    m_fitPlan->setStatusTip(QStringLiteral("Show the whole track, the waypoints and the vessel"));
+    connect(m_fitPlan, &QAction::triggered, m_planView, [this] {
+        m_planDock->show();
+        m_planView->FitAll();
+    });
+}
+
+QAction* CMainFrame::PlanViewAction() const {
+    return m_planDock->toggleViewAction();
 }
 
 QAction* CMainFrame::Action(int id) const {
@@ -239,6 +305,8 @@ CommandContext CMainFrame::Context() {
 void CMainFrame::RunCommand(int id) {
     CommandContext context = Context();
     ExecuteCommand(id, context);
+    // Event may add a waypoint at the last fix without a hint of its own.
+    if (id == cmd::kEvent) m_planView->OnUpdate(kHintPoints);
     // A pane command asks for a rebuild of the pane it acted on.
     if (m_activeView && m_activeView->State().m_bRedrawAll) m_activeView->update();
     UpdateCommandStates();

@@ -41,6 +41,14 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     CPlanView* PlanView() const { return m_planView; }
     QAction* Action(int id) const;
     QLabel* Pane(int paneId) const;
+    // The View menu's own actions: the plan's dock shown, the plan following the vessel, the
+    // plan fitted to everything.
+    QAction* PlanViewAction() const;
+    QAction* FollowVesselAction() const { return m_followVessel; }
+    QAction* FitPlanAction() const { return m_fitPlan; }
+    QDockWidget* PlanDock() const { return m_planDock; }
+    // The leg to the To waypoint, in the status bar.
+    QLabel* LegPane() const { return m_legPane; }
     QToolBar* MainToolBar() const { return m_mainToolBar; }
     QToolBar* ViewToolBar() const { return m_viewToolBar; }
     int TimerPeriod() const { return m_timer.isActive() ? m_timer.interval() : 0; }
@@ -68,6 +76,8 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void SetPathName(const QString& path);
@@ -81,6 +91,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QToolBar* CreateToolBar(const QString& name, std::span<const int> buttons);
     void CreateStatusBar();
     void CreateClient();
+    void CreateViewMenu();
     void SetActiveView(CPelmView* view);
     CommandContext Context();
 
@@ -97,6 +108,12 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     CPelmView* m_activeView = nullptr;
     CPlanView* m_planView = nullptr;
     QDockWidget* m_planDock = nullptr;
+    // The plan's share of the window's width, kept as the window is resized; 0 until shown.
+    double m_planShare = 0.0;
+    bool m_sharingPlan = false;
+    QAction* m_followVessel = nullptr;
+    QAction* m_fitPlan = nullptr;
+    QLabel* m_legPane = nullptr;
     bool m_shown = false;
     QString m_pathName;  // the settings file of the document, empty while untitled
     QStringList m_recentFiles;

@@ -1,3 +1,4 @@
+#include <QDockWidget>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -7,7 +8,9 @@
 #include "MainFrame.h"
 #include "PelmApp.h"
 #include "PelmView.h"
+#include "PlanView.h"
 #include "document/Hints.h"
+#include "document/PelmData.h"
 #include "document/PelmDoc.h"
 #include "posix/UdpDatagramSocket.h"
 #include "shell/CommandIds.h"
@@ -66,7 +69,7 @@ class MainFrameTest : public QObject {
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Untitled - Depthlark"));
         QStringList titles;
         for (QAction* action : m_frame->menuBar()->actions()) titles << action->text();
-        QCOMPARE(titles, QStringList({"&File", "Device", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&View", "Device", "&Help"}));
 
         const auto menus = m_frame->menuBar()->actions();
         QCOMPARE(
@@ -76,9 +79,11 @@ class MainFrameTest : public QObject {
                          ">Enter",      ">Mark",    ">-",     ">Save",       ">Clear",    "-",
                          "Recent File", "-",        "E&xit"}));
         QCOMPARE(MenuTexts(menus[1]->menu()),
+                 QStringList({"Plan View", "Follow Vessel", "Fit Plan"}));
+        QCOMPARE(MenuTexts(menus[2]->menu()),
                  QStringList({"GPS", ">Connect", ">Clear", ">-", ">Parser...", "Echo Sounder",
                               ">Connect ...", ">Properties ...", "-", "Event"}));
-        QCOMPARE(MenuTexts(menus[2]->menu()),
+        QCOMPARE(MenuTexts(menus[3]->menu()),
                  QStringList({"&Help Topics", "&About Pelm...", "-", "Test data", "Debug"}));
         QCOMPARE(m_frame->Action(cmd::kFileNew)->shortcut(), QKeySequence("Ctrl+N"));
 
@@ -142,6 +147,44 @@ class MainFrameTest : public QObject {
         m_frame->Action(cmd::kZoomIn)->trigger();
         QCOMPARE(m_frame->View(1)->State().m_rangeFactor, 10.0);
         QCOMPARE(m_frame->View(0)->State().m_rangeFactor, 1.0);
+    }
+
+    // View brings back a closed plan; the plan's leg readout stands in the status bar while
+    // there is a To waypoint.
+    void viewMenuAndTheLegInTheStatusBar() {
+        QDockWidget* dock = m_frame->PlanDock();
+        QAction* plan = m_frame->PlanViewAction();
+        QVERIFY(dock->isVisible() && plan->isChecked());
+        dock->close();
+        QVERIFY(!plan->isChecked());
+        plan->trigger();
+        QVERIFY(dock->isVisible());
+
+        QVERIFY(m_frame->FollowVesselAction()->isChecked());
+        m_frame->FollowVesselAction()->trigger();
+        QVERIFY(!m_frame->PlanView()->FollowingVessel());
+        m_frame->FitPlanAction()->trigger();
+        QVERIFY(m_frame->FollowVesselAction()->isChecked());
+
+        QVERIFY(!m_frame->LegPane()->isVisible());
+        {
+            auto lock = m_doc->Lock();
+            m_doc->m_points.AddWaypoint(0, 0, false);
+            m_doc->m_points.m_names.emplace_back("HOME");
+            m_doc->m_points.m_nTo = 0;
+            m_doc->m_points.SelectLeg();
+            CPelmData fix;
+            fix.SetPosition(30, 40, 0.0, false, UtcTime{});
+            m_doc->m_points.AddTrackPoint(fix, false);
+        }
+        m_frame->DeliverHint(kHintPosition);
+        QVERIFY(m_frame->LegPane()->isVisible());
+        QCOMPARE(m_frame->LegPane()->text(), QStringLiteral("To HOME  50 m  217\u00B0"));
+
+        // The plan keeps its share of the width as the window grows.
+        const double share = dock->width() / static_cast<double>(m_frame->width());
+        m_frame->resize(m_frame->width() * 3 / 2, m_frame->height());
+        QTRY_VERIFY(std::abs(dock->width() / static_cast<double>(m_frame->width()) - share) < 0.02);
     }
 
     void hintsFromAReaderReachThePanesOnTheUserInterfaceThread() {

@@ -1,25 +1,24 @@
 #include <QtTest>
 
 #include "PlanView.h"
+#include "comms/PortMap.h"
 #include "display/DepthColours.h"
+#include "display/XyzArray.h"
 #include "document/Hints.h"
 #include "document/PelmData.h"
 #include "document/PelmDoc.h"
 #include "support/DocFixture.h"
+#include "support/PseudoTerminal.h"
 
 using namespace pelm;
 
 namespace {
 
+const QColor kVesselInk(20, 20, 20);
+
 QColor Colour(const CPelmDoc& doc, int index) {
     const COLORREF c = doc.m_depthColours[static_cast<std::size_t>(index)];
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-QPoint Projected(CPelmDoc& doc, int i) {
-    auto lock = doc.Lock();
-    const PlotPoint pt = doc.m_points.GetAt(i).m_pt;
-    return {pt.x, pt.y};
 }
 
 void AddFix(CPelmDoc& doc, double x, double y, double depth) {
@@ -36,20 +35,31 @@ void AddWaypoint(CPelmDoc& doc, double x, double y, const char* name) {
     doc.m_points.m_names.emplace_back(name);
 }
 
-QImage Draw(CPlanView& view, int cx, int cy) {
-    view.resize(cx, cy);
+QImage Draw(CPlanView& view) {
     return view.grab().toImage();
 }
 
-// Pixels in the area that differ from the water.
-int Inked(const QImage& image, const QRect& area, const QColor& water) {
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixelColor(x, y) != water) ++count;
-        }
-    }
-    return count;
+QPoint Pixel(const CPlanView& view, double x, double y) {
+    const QPointF at = view.PixelOf({x, y});
+    return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
+}
+
+// A survey line run east along y = 0, one fix every 10 m, 4 m deep.
+void RunLine(CPelmDoc& doc, int from, int to) {
+    for (int i = from; i <= to; ++i) AddFix(doc, i * 10.0, 0.0, 4.0);
+}
+
+void Wheel(QWidget& widget, QPointF at, int angle) {
+    QWheelEvent event(at, widget.mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+void Mouse(QWidget& widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget.mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
 }
 
 }  // namespace
@@ -65,74 +75,105 @@ class PlanViewTest : public QObject {
     void init() { m_fixture = std::make_unique<test::DocFixture>(); }
     void cleanup() { m_fixture.reset(); }
 
-    void drawsTrackByDepthWaypointsLegAndLastFix() {
+    // The store refits onto its waypoints alone: after one Event waypoint its own projection
+    // puts the track and the vessel off its box. The plan keeps them in view.
+    void eventWaypointKeepsTrackAndVesselInView() {
         CPelmDoc& doc = Doc();
-        AddWaypoint(doc, 0, 0, "ALPHA");
-        AddWaypoint(doc, 100, 0, "BRAVO");
+        test::PseudoTerminal gps;
+        ClearPortDevicePaths();
+        SetPortDevicePath(3, gps.SlavePath());
+        doc.m_gpsPort.m_port = 3;
+        QVERIFY(doc.m_gpsPort.Open());
+
+        CPlanView view(doc);
+        view.resize(400, 300);
+        RunLine(doc, 0, 10);
+        m_fixture->ui.answers = {true};
+        doc.OnEvent();
+        QCOMPARE(doc.m_points.WaypointCount(), 1);
+        RunLine(doc, 11, 30);
+        view.OnUpdate(kHintPosition);
+        const QImage image = Draw(view);
+
+        const QRect inside = view.rect().adjusted(5, 5, -5, -5);
+        for (int i = 0; i <= 30; ++i) QVERIFY(inside.contains(Pixel(view, i * 10.0, 0.0)));
+        // The vessel's mark at the last fix, the line coloured by its depth half way along.
+        QCOMPARE(image.pixelColor(Pixel(view, 300.0, 0.0)), kVesselInk);
+        QCOMPARE(image.pixelColor(Pixel(view, 155.0, 0.0)), Colour(doc, 4));
+        QCOMPARE(image.pixelColor(Pixel(view, 255.0, 0.0)), Colour(doc, 4));
+        doc.m_gpsPort.Close();
+        ClearPortDevicePaths();
+    }
+
+    // One wheel notch zooms by √2 about the pointer; a drag moves the chart with the pointer
+    // and stops following the vessel; Fit Plan brings everything back.
+    void wheelZoomsAboutThePointerAndDragPans() {
+        CPelmDoc& doc = Doc();
+        RunLine(doc, 0, 20);
+        CPlanView view(doc);
+        view.resize(400, 300);
+        view.OnUpdate(kHintPosition);
+        QVERIFY(view.FollowingVessel());
+
+        const double before = view.Transform().Scale();
+        const PixelPoint pointer{120.0, 90.0};
+        const PlanePoint held = view.Transform().ToPlane(pointer);
+        Wheel(view, QPointF(120, 90), 240);
+        QCOMPARE(view.Transform().Scale(), before * 2.0);
+        const PixelPoint after = view.Transform().ToPixel(held);
+        QVERIFY(std::abs(after.x - 120.0) < 1e-6 && std::abs(after.y - 90.0) < 1e-6);
+        Wheel(view, QPointF(120, 90), -120);
+        QVERIFY(std::abs(view.Transform().Scale() - before * std::sqrt(2.0)) < 1e-9);
+        QVERIFY(!view.FittingAll());
+
+        const QPointF start = view.PixelOf({100.0, 0.0});
+        Mouse(view, QEvent::MouseButtonPress, QPointF(200, 150), Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, QPointF(230, 140), Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, QPointF(260, 110), Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, QPointF(260, 110), Qt::NoButton);
+        const QPointF moved = view.PixelOf({100.0, 0.0}) - start;
+        QVERIFY(std::abs(moved.x() - 60.0) < 1e-6 && std::abs(moved.y() + 40.0) < 1e-6);
+        QVERIFY(!view.FollowingVessel());
+
+        // Panned away, the vessel runs out of view as fixes come; following brings it back.
+        Mouse(view, QEvent::MouseButtonPress, QPointF(300, 150), Qt::LeftButton);
+        Mouse(view, QEvent::MouseMove, QPointF(0, 150), Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, QPointF(0, 150), Qt::NoButton);
+        RunLine(doc, 21, 40);
+        view.OnUpdate(kHintPosition);
+        QVERIFY(!view.rect().contains(Pixel(view, 400.0, 0.0)));
+        view.SetFollowVessel(true);
+        QVERIFY(view.rect().contains(Pixel(view, 400.0, 0.0)));
+        QVERIFY(std::abs(view.Transform().Scale() - before * std::sqrt(2.0)) < 1e-9);
+
+        view.FitAll();
+        QVERIFY(view.FittingAll());
+        for (const double x : {0.0, 400.0}) QVERIFY(view.rect().contains(Pixel(view, x, 0.0)));
+    }
+
+    // The leg is drawn From to To and read out to the To waypoint; north of an eastbound leg
+    // is left of it.
+    void legIsDrawnAndReadOut() {
+        CPelmDoc& doc = Doc();
+        AddWaypoint(doc, 0, 0, "A");
+        AddWaypoint(doc, 200, 0, "B");
         {
             auto lock = doc.Lock();
             doc.m_points.m_nFrom = 0;
             doc.m_points.m_nTo = 1;
             QVERIFY(doc.m_points.SelectLeg());
         }
-        AddFix(doc, 30, 20, 3.5);
-        AddFix(doc, 70, -20, 12.2);
-
         CPlanView view(doc);
+        view.resize(400, 300);
+        QSignalSpy readouts(&view, &CPlanView::LegTextChanged);
+        for (int x = 0; x <= 100; x += 10) AddFix(doc, x, 10.0, 2.0);
         view.OnUpdate(kHintPosition);
-        const QImage image = Draw(view, 640, 480);
-        const QColor water = Colour(doc, kWaterColour);
-
-        QCOMPARE(image.pixelColor(1, 1), water);
-        const QPoint first = Projected(doc, 2);
-        const QPoint last = Projected(doc, 3);
-        QCOMPARE(image.pixelColor(first), Colour(doc, 3));
-        QCOMPARE(image.pixelColor(last), Colour(doc, 12));
-        // The last fix is ringed.
-        QCOMPARE(Inked(image, QRect(last + QPoint(5, -1), QSize(3, 3)), water) > 0, true);
-        QCOMPARE(Inked(image, QRect(first + QPoint(5, -1), QSize(3, 3)), water), 0);
-
-        const QPoint alpha = Projected(doc, 0);
-        const QPoint bravo = Projected(doc, 1);
-        QCOMPARE(image.pixelColor(alpha), QColor(Qt::black));
-        QCOMPARE(image.pixelColor((alpha + bravo) / 2), QColor(Qt::black));  // the leg
-        // The name stands to the upper right of its waypoint.
-        QVERIFY(Inked(image, QRect(alpha + QPoint(6, -16), QSize(40, 14)), water) > 20);
-    }
-
-    void refreshesOnPointStoreHintsOnly() {
-        CPelmDoc& doc = Doc();
-        CPlanView view(doc);
-        AddFix(doc, 0, 0, 1.0);
-        AddFix(doc, 10, 10, 1.0);
-        const QPoint pt = Projected(doc, 1);
-        const QColor water = Colour(doc, kWaterColour);
-
-        for (const int hint : {+kHintSecondMark, kHintTenSecondMark | kHintSample, +kHintDepth}) {
-            view.OnUpdate(hint);
-            QCOMPARE(Draw(view, 640, 480).pixelColor(pt), water);
-        }
-        view.OnUpdate(kHintPoints);
-        QCOMPARE(Draw(view, 640, 480).pixelColor(pt), Colour(doc, 1));
-
-        {
-            auto lock = doc.Lock();
-            doc.m_points.ClearAll();
-        }
-        view.OnUpdate(kHintRedrawAll);
-        QCOMPARE(Draw(view, 640, 480).pixelColor(pt), water);
-    }
-
-    void keepsThePlotAspectInAWideWidget() {
-        CPelmDoc& doc = Doc();
-        AddFix(doc, 0, 0, 25.0);
-        AddFix(doc, 10, 10, 25.0);
-        CPlanView view(doc);
-        const QImage image = Draw(view, 1280, 480);
-        const QPoint pt = Projected(doc, 0);
-        // Depths from 20 m on share the deepest code.
-        QCOMPARE(image.pixelColor(pt + QPoint(320, 0)), Colour(doc, 20));
-        QCOMPARE(image.pixelColor(10, 240), view.palette().window().color());
+        // 100 m east and 10 m south to B: √(100² + 10²) = 100.5 m at 90° + atan(10/100).
+        QCOMPARE(view.LegText(), QStringLiteral("To B  100 m  096\u00B0  XTE 10 m L"));
+        QCOMPARE(readouts.count(), 1);
+        const QImage image = Draw(view);
+        QCOMPARE(image.pixelColor(Pixel(view, 150.0, 0.0)), kVesselInk);
+        QCOMPARE(image.pixelColor(Pixel(view, 45.0, 10.0)), Colour(doc, 2));
     }
 };
 

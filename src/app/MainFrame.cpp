@@ -1,9 +1,9 @@
 #include "MainFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
+#include <QDialog>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLayout>
@@ -12,14 +12,18 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "AboutDlg.h"
 #include "MenuLayout.h"
 #include "PelmView.h"
 #include "PlanView.h"
+#include "QtUserInterface.h"
+#include "StatusPanel.h"
 #include "ToolbarIcons.h"
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
@@ -250,6 +254,14 @@ void CMainFrame::CreateClient() {
     addDockWidget(Qt::LeftDockWidgetArea, m_planDock);
     m_planDock->installEventFilter(this);
 
+    // Each instrument's and the log's state at a glance, under the echogram.
+    m_statusDock = new QDockWidget(QStringLiteral("Status"), this);
+    m_statusDock->setObjectName(QStringLiteral("StatusDock"));
+    m_statusDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    m_statusPanel = new CStatusPanel(m_doc, dynamic_cast<QtUserInterface*>(&m_ui), m_statusDock);
+    m_statusDock->setWidget(m_statusPanel);
+    addDockWidget(Qt::BottomDockWidgetArea, m_statusDock);
+
     // Distance, bearing and cross-track error to the To waypoint, shown while there is one.
     m_legPane = new QLabel(statusBar());
     m_legPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -350,8 +362,35 @@ void CMainFrame::ShowPaneText(int paneId, const std::string& text) {
 }
 
 void CMainFrame::OnFileNew() {
+    if (!SurveyMayStop("A new set-up stops logging and disconnects the instruments.")) return;
     m_doc.OnNewDocument();
     SetPathName({});
+}
+
+bool CMainFrame::SurveyMayStop(const std::string& consequence) {
+    std::string running;
+    {
+        auto lock = m_doc.Lock();
+        if (m_doc.m_bLogging) running = "Pelmlog is logging to " + m_doc.m_strLogFile + ".\n";
+        const bool echo = m_doc.m_sounderPort.IsOpen();
+        const bool gps = m_doc.m_gpsPort.IsOpen();
+        if (echo || gps) {
+            running += std::string(echo && gps ? "The echo sounder and the GPS are"
+                                   : echo      ? "The echo sounder is"
+                                               : "The GPS is") +
+                       " connected.\n";
+        }
+    }
+    // Asked without the lock: the readers go on while the surveyor thinks.
+    return running.empty() || m_ui.AskYesNo(running + consequence + "\nGo on?");
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (SurveyMayStop("Closing Pelmlog ends the survey.")) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void CMainFrame::SetPathName(const QString& path) {
@@ -361,6 +400,7 @@ void CMainFrame::SetPathName(const QString& path) {
 }
 
 void CMainFrame::OnFileOpen() {
+    if (!SurveyMayStop("Another set-up reconnects the instruments.")) return;
     const auto path = m_ui.ChooseOpenFile(SettingsChoice({}));
     if (path) OpenSettingsFile(QString::fromLocal8Bit(*path));
 }
@@ -392,6 +432,7 @@ void CMainFrame::OnFileSaveAs() {
 
 void CMainFrame::OnOpenRecentFile(int index) {
     if (index < 0 || index >= m_recentFiles.size()) return;
+    if (!SurveyMayStop("Another set-up reconnects the instruments.")) return;
     // An entry that no longer opens leaves the list.
     const QString path = m_recentFiles[index];
     if (!OpenSettingsFile(path)) RemoveRecentFile(path);
@@ -440,11 +481,19 @@ void CMainFrame::OnAppAbout() {
 }
 
 void CMainFrame::OnHelpTopics() {
-    const QString help =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Tarnwick.chm"));
-    if (!QFileInfo::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help))) {
-        m_ui.MessageBox("The help file Tarnwick.chm cannot be opened.");
+    // The manual travels inside the program, so it is there on a boat without a network.
+    if (!m_help) {
+        m_help = new QDialog(this);
+        m_help->setWindowTitle(QStringLiteral("Pelmlog Help"));
+        auto* browser = new QTextBrowser(m_help);
+        browser->setSource(QUrl(QStringLiteral("qrc:/help/manual.html")));
+        auto* layout = new QVBoxLayout(m_help);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser);
+        m_help->resize(640, 560);
     }
+    m_help->show();
+    m_help->raise();
 }
 
 void CMainFrame::OnNextPane(bool forward) {

@@ -10,6 +10,7 @@
 #include "shell/Commands.h"
 #include "shell/MainFrameLogic.h"
 
+class QDialog;
 class QDockWidget;
 class QMenu;
 class QToolBar;
@@ -19,6 +20,7 @@ namespace pelm {
 class CPelmDoc;
 class CPelmView;
 class CPlanView;
+class CStatusPanel;
 class UserInterface;
 struct MenuEntry;
 
@@ -47,6 +49,8 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* FollowVesselAction() const { return m_followVessel; }
     QAction* FitPlanAction() const { return m_fitPlan; }
     QDockWidget* PlanDock() const { return m_planDock; }
+    QDockWidget* StatusDock() const { return m_statusDock; }
+    CStatusPanel* StatusPanel() const { return m_statusPanel; }
     // The leg to the To waypoint, in the status bar.
     QLabel* LegPane() const { return m_legPane; }
     QToolBar* MainToolBar() const { return m_mainToolBar; }
@@ -78,6 +82,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void SetPathName(const QString& path);
@@ -94,6 +99,8 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void CreateViewMenu();
     void SetActiveView(CPelmView* view);
     CommandContext Context();
+    // While logging or connected, asks whether what the consequence says may happen.
+    bool SurveyMayStop(const std::string& consequence);
 
     CPelmDoc& m_doc;
     UserInterface& m_ui;
@@ -114,6 +121,9 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* m_followVessel = nullptr;
     QAction* m_fitPlan = nullptr;
     QLabel* m_legPane = nullptr;
+    QDialog* m_help = nullptr;
+    QDockWidget* m_statusDock = nullptr;
+    CStatusPanel* m_statusPanel = nullptr;
     bool m_shown = false;
     QString m_pathName;  // the settings file of the document, empty while untitled
     QStringList m_recentFiles;

@@ -1,6 +1,8 @@
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QSet>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QtTest>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "PelmApp.h"
 #include "PelmView.h"
 #include "PlanView.h"
+#include "ToolbarIcons.h"
 #include "document/Hints.h"
 #include "document/PelmData.h"
 #include "document/PelmDoc.h"
@@ -52,6 +55,7 @@ class MainFrameTest : public QObject {
         // The recent-file list is kept in the profile: keep the tests' list out of the user's.
         QVERIFY(m_profileDir.isValid());
         qputenv("XDG_CONFIG_HOME", m_profileDir.path().toLocal8Bit());
+        ChooseIconTheme();
     }
 
     void init() {
@@ -211,6 +215,60 @@ class MainFrameTest : public QObject {
 
     // Save As names the document and heads the recent list; a file that no longer opens says
     // why once and leaves the list, and the document keeps its set-up.
+    void everyToolbarButtonHasAnImageOfItsOwn() {
+        QSet<QByteArray> images;
+        int buttons = 0;
+        for (QToolBar* bar : m_frame->findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator()) continue;
+                ++buttons;
+                const QImage image = action->icon().pixmap(22, 22).toImage();
+                QVERIFY2(!image.isNull(), qPrintable(action->text()));
+                images.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                                         image.sizeInBytes()));
+            }
+        }
+        QVERIFY(buttons > 10);
+        QCOMPARE(images.size(), buttons);
+    }
+
+    void helpTopicsOpensTheManual() {
+        m_frame->Action(cmd::kHelpTopics)->trigger();
+        auto* browser = m_frame->findChild<QTextBrowser*>();
+        QVERIFY(browser != nullptr);
+        QVERIFY(browser->isVisible());
+        for (const char* topic :
+             {"Connecting the instruments", "The headless logger", "Depthlark"}) {
+            QVERIFY2(browser->toPlainText().contains(QLatin1String(topic)), topic);
+        }
+        QVERIFY(m_ui.messages.empty());
+    }
+
+    void newAndClosingAskFirstWhileTheSurveyRuns() {
+        {
+            auto lock = m_doc->Lock();
+            m_doc->m_bLogging = true;
+            m_doc->m_strLogFile = "day.dlo";
+        }
+        m_ui.answers = {false};
+        m_frame->Action(cmd::kFileNew)->trigger();
+        QCOMPARE(m_ui.questions.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(m_ui.questions[0])
+                    .startsWith(QStringLiteral(
+                        "Pelmlog is logging to day.dlo.\nA new set-up stops logging")));
+        QVERIFY(m_doc->m_bLogging);
+        QVERIFY(!m_frame->close());
+        QVERIFY(m_frame->isVisible());
+        QCOMPARE(m_ui.questions.size(), std::size_t{2});
+
+        m_ui.answers = {true};
+        m_frame->Action(cmd::kFileNew)->trigger();
+        QVERIFY(!m_doc->m_bLogging);
+        // Nothing running: nothing to ask.
+        QVERIFY(m_frame->close());
+        QCOMPARE(m_ui.questions.size(), std::size_t{3});
+    }
+
     void settingsFilesSaveOpenAndTheRecentList() {
         QTemporaryDir dir;
         const QString job = dir.filePath(QStringLiteral("monday.dlt"));

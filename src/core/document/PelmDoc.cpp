@@ -118,7 +118,12 @@ void CPelmDoc::OnFrameTick() {
     ++m_tickCount;
     if (m_tickCount % 10 == 0) {
         m_updateHint = kHintSecondMark;
-        if (m_testData) OnDepthString(MakeTestDepthLine());
+        if (m_testData) {
+            // A test line counts as a line of the sounder, so its soundings are never more
+            // than its lines.
+            ++m_status.echo.lines;
+            OnDepthString(MakeTestDepthLine());
+        }
     }
     if (m_tickCount % 100 == 0) m_updateHint = kHintTenSecondMark;
     if (m_samplePeriod != 0 && m_tickCount % m_samplePeriod == 0) m_updateHint |= kHintSample;

@@ -49,6 +49,16 @@ TEST(StatusReport, InstrumentsGoStaleAfterTwoSecondsWithoutDepthAndFiveWithoutAF
     EXPECT_EQ(report.log.text, "Not logging");
 }
 
+// Test data's soundings are lines of the sounder too: none counts as refused.
+TEST(StatusReport, TestDataIsNeverCountedAsRefused) {
+    DocFixture f;
+    f.doc->OnNewDocument();
+    f.doc->m_testData = true;
+    for (int tick = 0; tick < 30; ++tick) f.doc->OnFrameTick();
+    EXPECT_EQ(f.doc->m_status.echo.lines, 3);
+    EXPECT_EQ(f.doc->m_status.echo.Refused(), 0);
+}
+
 TEST(StatusReport, ChecksumsAndFixDetailsReadFromTheSentence) {
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
     EXPECT_TRUE(NmeaChecksumGood(gga));

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "document/PelmDoc.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/SystemClock.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/SerialPorts.h"
+#include "platform/SystemClock.h"
+#include "platform/UdpNetwork.h"
 #include "system/UserInterface.h"
 
 namespace pelm::bench {
@@ -15,7 +15,7 @@ namespace pelm::bench {
 // cancelled, so a timed loop never waits on a person.
 class QuietUserInterface : public UserInterface {
   public:
-    void MessageBox(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
     bool AskYesNo(const std::string&) override { return false; }
     void Beep(BeepKind) override {}
     std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
@@ -34,7 +34,7 @@ struct BenchDocument {
     QuietUserInterface ui;
     SystemClock clock;
     UdpNetwork network;
-    CPelmDoc doc{DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {}}};
+    CPelmDoc doc{DocServices{ui, clock, network, MakeSerialDevice, [](int) {}}};
 };
 
 }  // namespace pelm::bench

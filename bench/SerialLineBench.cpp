@@ -10,8 +10,8 @@
 #include "BenchDocument.h"
 #include "comms/Comms.h"
 #include "comms/PortMap.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/SystemClock.h"
+#include "platform/SerialPorts.h"
+#include "platform/SystemClock.h"
 
 namespace pelm {
 namespace {
@@ -25,7 +25,7 @@ void LineThroughPseudoTerminal(benchmark::State& state) {
     SetPortDevicePath(3, ::ptsname(master));
     bench::QuietUserInterface ui;
     SystemClock clock;
-    CComms port(ui, clock, MakePosixSerialDevice());
+    CComms port(ui, clock, MakeSerialDevice());
     port.m_port = 3;
     if (!port.Open()) {
         state.SkipWithError("port did not open");

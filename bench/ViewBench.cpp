@@ -9,9 +9,9 @@
 #include "cli/ConsoleUserInterface.h"
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/SystemClock.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/SerialPorts.h"
+#include "platform/SystemClock.h"
+#include "platform/UdpNetwork.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using namespace pelm;
 struct Pane {
     Pane(int cx, int cy)
         : ui(std::cerr),
-          doc({ui, clock, network, MakePosixSerialDevice, [](int) {}}),
+          doc({ui, clock, network, MakeSerialDevice, [](int) {}}),
           view(doc, ui, QSize(cx, cy)) {
         doc.OnNewDocument();
         view.resize(cx, cy);

@@ -13,7 +13,7 @@
 #include "FuzzCheck.h"
 #include "document/DatagramSocket.h"
 #include "document/PelmDoc.h"
-#include "posix/PosixSerialDevice.h"
+#include "platform/SerialPorts.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
 
@@ -21,7 +21,7 @@ namespace pelm::fuzz {
 
 class QuietUserInterface : public UserInterface {
   public:
-    void MessageBox(const std::string&) override { ++messages; }
+    void ShowMessage(const std::string&) override { ++messages; }
     bool AskYesNo(const std::string&) override { return false; }
     void Beep(BeepKind kind) override { beeps.push_back(kind); }
     std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }
@@ -76,7 +76,7 @@ struct FuzzDocument {
     QuietUserInterface ui;
     StillClock clock;
     CaughtDatagrams network;
-    CPelmDoc doc{DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {}}};
+    CPelmDoc doc{DocServices{ui, clock, network, MakeSerialDevice, [](int) {}}};
 };
 
 // The lines of an input as a serial reader would hand them on: split at each line feed.

@@ -4,8 +4,8 @@
 
 #include "MainFrame.h"
 #include "document/PelmDoc.h"
-#include "posix/PosixLogFile.h"
-#include "posix/PosixSerialDevice.h"
+#include "platform/LogFiles.h"
+#include "platform/SerialPorts.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -21,9 +21,9 @@ CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
               QMetaObject::invokeMethod(
                   this, [this] { m_hints.Drain(); }, Qt::QueuedConnection);
           }) {
-    m_doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakePosixSerialDevice,
+    m_doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakeSerialDevice,
                                                    [this](int hint) { m_hints.Post(hint); },
-                                                   MakePosixLogFile});
+                                                   MakeLogFile});
     if (!options.address.empty()) m_doc->m_dgram.m_strDgramAddress = options.address;
     m_frame = std::make_unique<CMainFrame>(*m_doc, ui);
     m_doc->OnNewDocument();
@@ -46,9 +46,9 @@ bool CPelmApp::TakeCommandLine(const LoggerOptions& options) {
     if (!nmeaDepth && !profileTarget.empty()) {
         nmeaDepth = ParseNmeaDepthTarget(profileTarget);
         if (!nmeaDepth) {
-            m_ui.MessageBox("The profile's NMEA Depth/Target \"" + profileTarget +
-                            "\" is not HOST:PORT with an IPv4 address; no depth goes to a "
-                            "chart plotter.");
+            m_ui.ShowMessage("The profile's NMEA Depth/Target \"" + profileTarget +
+                             "\" is not HOST:PORT with an IPv4 address; no depth goes to a "
+                             "chart plotter.");
         }
     }
     if (nmeaDepth && !m_doc->OpenNmeaDepth(*nmeaDepth)) return false;

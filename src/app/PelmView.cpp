@@ -30,8 +30,8 @@ CPelmView::CPelmView(CPelmDoc& doc, UserInterface& ui, QSize initialSize, QWidge
 }
 
 QRgb CPelmView::DepthColour(int index) const {
-    const COLORREF c = m_doc.m_depthColours[static_cast<size_t>(index)];
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    const Colour c = m_doc.m_depthColours[static_cast<size_t>(index)];
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 void CPelmView::resizeEvent(QResizeEvent* event) {

@@ -37,8 +37,8 @@ const QColor kHalo(255, 255, 255, 200);
 const QColor kGridLine(40, 60, 90, 60);
 const QColor kCasing(40, 40, 40);
 
-QColor FromColorRef(COLORREF c) {
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+QColor FromColorRef(Colour c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 // Text on a pale patch, so it reads over the track and the grid alike.

@@ -57,7 +57,7 @@ std::unique_ptr<ProgressWindow> QtUserInterface::BeginProgress(const std::string
     return std::make_unique<QtProgressWindow>(m_parent, FromLocal(text), total);
 }
 
-void QtUserInterface::MessageBox(const std::string& text) {
+void QtUserInterface::ShowMessage(const std::string& text) {
     QMessageBox::information(m_parent, kTitle, QString::fromLatin1(text));
 }
 

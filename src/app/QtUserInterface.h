@@ -23,7 +23,7 @@ class QtUserInterface : public UserInterface {
     void SetAlarmMuted(bool muted) { m_alarmMuted = muted; }
     bool AlarmMuted() const { return m_alarmMuted; }
 
-    void MessageBox(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     void Beep(BeepKind kind) override;
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;

@@ -13,8 +13,8 @@
 #include "QtUserInterface.h"
 #include "ToolbarIcons.h"
 #include "dialogs/SerialDlg.h"
-#include "posix/SystemClock.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/SystemClock.h"
+#include "platform/UdpNetwork.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 
 namespace pelm {
 
-void ConsoleUserInterface::MessageBox(const std::string& text) {
+void ConsoleUserInterface::ShowMessage(const std::string& text) {
     if (m_clearLine) m_err << "\r\033[K";
     m_err << text << '\n';
 }

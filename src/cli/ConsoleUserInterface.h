@@ -14,7 +14,7 @@ class ConsoleUserInterface : public UserInterface {
     explicit ConsoleUserInterface(std::ostream& err, bool clearLine = false)
         : m_err(err), m_clearLine(clearLine) {}
 
-    void MessageBox(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     void Beep(BeepKind) override {}
     std::optional<std::string> ChooseSaveFile(const FileChoice&) override { return {}; }

@@ -1,6 +1,5 @@
 #include "Headless.h"
 
-#include <unistd.h>
 #include <chrono>
 
 #include "ConsoleUserInterface.h"
@@ -9,11 +8,12 @@
 #include "JsonFeed.h"
 #include "LoggerOptions.h"
 #include "document/PelmDoc.h"
-#include "posix/PosixLogFile.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/StopSignals.h"
-#include "posix/SystemClock.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/Console.h"
+#include "platform/LogFiles.h"
+#include "platform/SerialPorts.h"
+#include "platform/StopSignals.h"
+#include "platform/SystemClock.h"
+#include "platform/UdpNetwork.h"
 #include "shell/MainFrameLogic.h"
 #include "system/HintQueue.h"
 
@@ -52,17 +52,16 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
 
     // With --json the soundings own standard output and the live view moves to the error stream.
     std::ostream& viewStream = options.json ? err : out;
-    const bool terminal = ::isatty(options.json ? STDERR_FILENO : STDOUT_FILENO) == 1;
+    const bool terminal = IsTerminal(options.json ? ConsoleStream::Error : ConsoleStream::Output);
     // A message first clears the live view's line where both share the terminal.
-    ConsoleUserInterface ui(err, terminal && ::isatty(STDERR_FILENO) == 1);
+    ConsoleUserInterface ui(err, terminal && IsTerminal(ConsoleStream::Error));
     ConsoleView view(viewStream, terminal);
     JsonFeed json;
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
-    CPelmDoc doc({ui, clock, network, MakePosixSerialDevice,
-                  [&hints](int hint) { hints.Post(hint); }, MakePosixLogFile,
-                  options.json ? json.Listener() : nullptr});
+    CPelmDoc doc({ui, clock, network, MakeSerialDevice, [&hints](int hint) { hints.Post(hint); },
+                  MakeLogFile, options.json ? json.Listener() : nullptr});
     if (!options.address.empty()) doc.m_dgram.m_strDgramAddress = options.address;
     if (options.nmeaDepth && !doc.OpenNmeaDepth(*options.nmeaDepth)) return 1;
     doc.OnNewDocument();

@@ -10,9 +10,9 @@ using namespace pelm;
 
 namespace {
 
-QRgb Colour(const CPelmDoc& doc, int index) {
-    const COLORREF c = doc.m_depthColours[static_cast<size_t>(index)];
-    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+QRgb PaletteColour(const CPelmDoc& doc, int index) {
+    const Colour c = doc.m_depthColours[static_cast<size_t>(index)];
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 const QRgb kBlack = qRgb(0, 0, 0);
@@ -79,10 +79,10 @@ class DepthViewTest : public QObject {
         }
         // The right column is the colour ladder; each metre line crosses the strip.
         const int right = 599;
-        QCOMPARE(Pixel(right, 0), Colour(Doc(), 0));
-        QCOMPARE(Pixel(right, 59), Colour(Doc(), 0));
-        QCOMPARE(Pixel(right, 61), Colour(Doc(), 1));
-        QCOMPARE(Pixel(right, 239), Colour(Doc(), 3));
+        QCOMPARE(Pixel(right, 0), PaletteColour(Doc(), 0));
+        QCOMPARE(Pixel(right, 59), PaletteColour(Doc(), 0));
+        QCOMPARE(Pixel(right, 61), PaletteColour(Doc(), 1));
+        QCOMPARE(Pixel(right, 239), PaletteColour(Doc(), 3));
         for (int x : {view.StripRect().left(), 300, right - 1}) QCOMPARE(Pixel(x, 120), kBlack);
 
         view.State().OnZoomIn();
@@ -100,13 +100,14 @@ class DepthViewTest : public QObject {
         Sample(3.5);
         // The newest sample sits one pixel left of the colour ladder after the scroll.
         const int x = 598;
-        for (int y : {0, 100, 179, 181, 209}) QCOMPARE(Pixel(x, y), Colour(Doc(), kWaterColour));
+        for (int y : {0, 100, 179, 181, 209})
+            QCOMPARE(Pixel(x, y), PaletteColour(Doc(), kWaterColour));
         QCOMPARE(Pixel(x, 180), kBlack);  // the three-metre line
-        QCOMPARE(Pixel(x, 210), Colour(Doc(), 3));
-        QCOMPARE(Pixel(x, 211), Colour(Doc(), 3));
+        QCOMPARE(Pixel(x, 210), PaletteColour(Doc(), 3));
+        QCOMPARE(Pixel(x, 211), PaletteColour(Doc(), 3));
         // The seabed line joins the previous column's row 180 down to row 210.
         for (int y = 180; y <= 210; ++y) QCOMPARE(Pixel(x - 1, y), kBlack);
-        QCOMPARE(Pixel(x - 1, 211), Colour(Doc(), 3));
+        QCOMPARE(Pixel(x - 1, 211), PaletteColour(Doc(), 3));
         QCOMPARE(view.State().m_prevBottomY, 210);
     }
 
@@ -117,15 +118,15 @@ class DepthViewTest : public QObject {
         // Wider: the two columns stand at the new right edge, as if drawn there.
         view.resize(800, 300);
         view.Rebuild();
-        QCOMPARE(Pixel(798, 100), Colour(Doc(), kWaterColour));
-        QCOMPARE(Pixel(798, 210), Colour(Doc(), 3));
+        QCOMPARE(Pixel(798, 100), PaletteColour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(798, 210), PaletteColour(Doc(), 3));
         for (int y = 180; y <= 210; ++y) QCOMPARE(Pixel(797, y), kBlack);
         // Ten metres deep at 300 px: 30 px a metre, the seabed from row 90 to row 105.
         view.State().OnDeeper();
         view.Rebuild();
-        QCOMPARE(Pixel(798, 104), Colour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(798, 104), PaletteColour(Doc(), kWaterColour));
         for (int y = 90; y <= 105; ++y) QCOMPARE(Pixel(797, y), kBlack);
-        QCOMPARE(Pixel(797, 106), Colour(Doc(), 3));
+        QCOMPARE(Pixel(797, 106), PaletteColour(Doc(), 3));
     }
 
     void alarmDepthsAreLinesAcrossTheEchogram() {
@@ -170,14 +171,14 @@ class DepthViewTest : public QObject {
     void heaveBandDepthBeyondTheRangeAndZeroDepth() {
         Pane(600, 300);
         Sample(3.5, 0.5);  // rows 180 to 209 are the heave band
-        QCOMPARE(Pixel(598, 179), Colour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(598, 179), PaletteColour(Doc(), kWaterColour));
         QCOMPARE(Pixel(598, 195), kBlack);
-        QCOMPARE(Pixel(598, 210), Colour(Doc(), 3));
+        QCOMPARE(Pixel(598, 210), PaletteColour(Doc(), 3));
 
         Sample(9.0);  // beyond 5 m: water to the bottom row
-        QCOMPARE(Pixel(598, 299), Colour(Doc(), kWaterColour));
+        QCOMPARE(Pixel(598, 299), PaletteColour(Doc(), kWaterColour));
         Sample(0.0);  // no water at all
-        QCOMPARE(Pixel(598, 0), Colour(Doc(), 0));
+        QCOMPARE(Pixel(598, 0), PaletteColour(Doc(), 0));
     }
 
     void aTimeMarkerWaitsForTheNextSample() {

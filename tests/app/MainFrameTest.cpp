@@ -15,7 +15,7 @@
 #include "document/Hints.h"
 #include "document/PelmData.h"
 #include "document/PelmDoc.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/UdpNetwork.h"
 #include "shell/CommandIds.h"
 #include "support/Doubles.h"
 

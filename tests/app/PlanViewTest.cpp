@@ -16,9 +16,9 @@ namespace {
 
 const QColor kVesselInk(20, 20, 20);
 
-QColor Colour(const CPelmDoc& doc, int index) {
-    const COLORREF c = doc.m_depthColours[static_cast<std::size_t>(index)];
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+QColor PaletteColour(const CPelmDoc& doc, int index) {
+    const Colour c = doc.m_depthColours[static_cast<std::size_t>(index)];
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
 void AddFix(CPelmDoc& doc, double x, double y, double depth) {
@@ -99,8 +99,8 @@ class PlanViewTest : public QObject {
         for (int i = 0; i <= 30; ++i) QVERIFY(inside.contains(Pixel(view, i * 10.0, 0.0)));
         // The vessel's mark at the last fix, the line coloured by its depth half way along.
         QCOMPARE(image.pixelColor(Pixel(view, 300.0, 0.0)), kVesselInk);
-        QCOMPARE(image.pixelColor(Pixel(view, 155.0, 0.0)), Colour(doc, 4));
-        QCOMPARE(image.pixelColor(Pixel(view, 255.0, 0.0)), Colour(doc, 4));
+        QCOMPARE(image.pixelColor(Pixel(view, 155.0, 0.0)), PaletteColour(doc, 4));
+        QCOMPARE(image.pixelColor(Pixel(view, 255.0, 0.0)), PaletteColour(doc, 4));
         doc.m_gpsPort.Close();
         ClearPortDevicePaths();
     }
@@ -173,7 +173,7 @@ class PlanViewTest : public QObject {
         QCOMPARE(readouts.count(), 1);
         const QImage image = Draw(view);
         QCOMPARE(image.pixelColor(Pixel(view, 150.0, 0.0)), kVesselInk);
-        QCOMPARE(image.pixelColor(Pixel(view, 45.0, 10.0)), Colour(doc, 2));
+        QCOMPARE(image.pixelColor(Pixel(view, 45.0, 10.0)), PaletteColour(doc, 2));
     }
 };
 

@@ -6,7 +6,7 @@
 #include "comms/Comms.h"
 #include "comms/PortMap.h"
 #include "dialogs/SerialDlg.h"
-#include "posix/PosixSerialDevice.h"
+#include "platform/SerialPorts.h"
 #include "support/Doubles.h"
 #include "support/PseudoTerminal.h"
 
@@ -39,11 +39,11 @@ class SerialDlgTest : public QObject {
         SetPortDevicePath(4, held.SlavePath());
         ScriptedUserInterface ui;
         FakeClock clock;
-        CComms other(ui, clock, MakePosixSerialDevice());
+        CComms other(ui, clock, MakeSerialDevice());
         other.m_port = 4;
         QVERIFY(other.Open());
 
-        CComms port(ui, clock, MakePosixSerialDevice());
+        CComms port(ui, clock, MakeSerialDevice());
         port.m_lastPort = 3;
         port.m_baudIndex = 4;
         port.m_parityIndex = 2;
@@ -90,7 +90,7 @@ class SerialDlgTest : public QObject {
     void okStoresTheSelectionsAndMinusOneForNone() {
         ScriptedUserInterface ui;
         FakeClock clock;
-        CComms port(ui, clock, MakePosixSerialDevice());
+        CComms port(ui, clock, MakeSerialDevice());
         port.m_baudIndex = 7;  // 115200, from a settings file: not offered
         CSerialDlg dialog(port);
         const QList<QComboBox*> lists = Lists(dialog);
@@ -111,7 +111,7 @@ class SerialDlgTest : public QObject {
     void cancelWritesNothing() {
         ScriptedUserInterface ui;
         FakeClock clock;
-        CComms port(ui, clock, MakePosixSerialDevice());
+        CComms port(ui, clock, MakeSerialDevice());
         port.m_lastPort = 2;
         CSerialDlg dialog(port);
         for (QComboBox* list : Lists(dialog)) list->setCurrentIndex(1);

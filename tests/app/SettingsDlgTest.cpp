@@ -168,7 +168,7 @@ class SettingsDlgTest : public QObject {
         });
         Field<QPushButton>(dialog, "setLimits")->click();
         dialog.accept();
-        QCOMPARE(dialog.Values().m_limits, (RECT{10, -90, 5, 60}));
+        QCOMPARE(dialog.Values().m_limits, (LimitRect{10, -90, 5, 60}));
     }
 
     // The trackbar loses a step of the threshold each way; the sound velocity is checked; the

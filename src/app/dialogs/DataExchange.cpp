@@ -25,7 +25,7 @@ std::optional<long long> WholeNumber(const QString& text) {
 }  // namespace
 
 void DataExchange::Fail(QWidget* field, const char* text) {
-    m_ui.MessageBox(text);
+    m_ui.ShowMessage(text);
     if (field != nullptr) field->setFocus();
     if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
 }

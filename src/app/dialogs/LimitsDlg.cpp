@@ -22,7 +22,7 @@ QLineEdit* AddEdit(QFormLayout* form, const char* label, const char* name, int v
 
 }  // namespace
 
-CLimDlg::CLimDlg(const RECT& limits, UserInterface& ui, QWidget* parent)
+CLimDlg::CLimDlg(const LimitRect& limits, UserInterface& ui, QWidget* parent)
     : QDialog(parent), m_limits(limits), m_ui(ui) {
     setWindowTitle(QStringLiteral("GPS Limits"));
     auto* xGroup = new QGroupBox(QStringLiteral("X/E/W"));
@@ -47,7 +47,7 @@ CLimDlg::CLimDlg(const RECT& limits, UserInterface& ui, QWidget* parent)
 
 void CLimDlg::accept() {
     DataExchange exchange(m_ui);
-    RECT read;
+    LimitRect read;
     const struct {
         QLineEdit* edit;
         int* value;

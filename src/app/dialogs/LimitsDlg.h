@@ -15,14 +15,14 @@ class UserInterface;
 class CLimDlg : public QDialog {
     Q_OBJECT
   public:
-    CLimDlg(const RECT& limits, UserInterface& ui, QWidget* parent = nullptr);
-    const RECT& Limits() const { return m_limits; }
+    CLimDlg(const LimitRect& limits, UserInterface& ui, QWidget* parent = nullptr);
+    const LimitRect& Limits() const { return m_limits; }
 
   public slots:
     void accept() override;
 
   private:
-    RECT m_limits;
+    LimitRect m_limits;
     UserInterface& m_ui;
     QLineEdit* m_xMax = nullptr;
     QLineEdit* m_xMin = nullptr;

@@ -193,7 +193,7 @@ void CPelmParseDlg::accept() {
     const int y = m_values.m_yField;
     const int z = m_values.m_zField;
     if (x == y || y == z || x == z) {
-        m_ui.MessageBox("Position Number Error");
+        m_ui.ShowMessage("Position Number Error");
         return;
     }
     QDialog::accept();

@@ -129,7 +129,7 @@ void CAddWPdlg::accept() {
         }
     }
     if (eastWest != 1 || northSouth != 1) {
-        m_ui.MessageBox("Error !");
+        m_ui.ShowMessage("Error !");
         return;
     }
     m_entry = {x, y, m_strId->text().toLatin1().toStdString()};

@@ -56,12 +56,12 @@ bool CComms::Open() {
     };
     switch (m_device->Open(Setup())) {
         case SerialOpenResult::OpenFailed:
-            m_ui.MessageBox(withReason("Failed to open " + PortName(port)));
+            m_ui.ShowMessage(withReason("Failed to open " + PortName(port)));
             return false;
         case SerialOpenResult::SettingsRejected:
             // The device is released; m_port stays until the caller's Close or the loader resets
             // it.
-            m_ui.MessageBox(withReason("Problem with " + PortName(port)));
+            m_ui.ShowMessage(withReason("Problem with " + PortName(port)));
             return false;
         case SerialOpenResult::Ok:
             break;

@@ -10,11 +10,11 @@ DepthColours EchogramPalette() {
                                                120, 100, 90,  80,  70,  60,  40,  20};
     DepthColours colours{};
     int i = 0;
-    for (int green : kYellowToRed) colours[i++] = RGB(255, green, 0);
-    colours[i++] = RGB(255, 0, 0);
-    for (int blue = 16; blue <= 240; blue += 16) colours[i++] = RGB(255, 0, blue);
-    for (int red : kMagentaToBlue) colours[i++] = RGB(red, 0, 255);
-    colours[i] = RGB(208, 255, 255);
+    for (int green : kYellowToRed) colours[i++] = Rgb(255, green, 0);
+    colours[i++] = Rgb(255, 0, 0);
+    for (int blue = 16; blue <= 240; blue += 16) colours[i++] = Rgb(255, 0, blue);
+    for (int red : kMagentaToBlue) colours[i++] = Rgb(red, 0, 255);
+    colours[i] = Rgb(208, 255, 255);
     return colours;
 }
 

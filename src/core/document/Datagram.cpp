@@ -18,7 +18,7 @@ void CPelmDoc::CreateDgramSocket(int port) {
         m_dgram.m_nSocketPort = failed ? 0 : port;
     }
     // The message waits for the surveyor; the reader must not wait for the socket meanwhile.
-    if (failed) m_ui.MessageBox("Datagram socket failed");
+    if (failed) m_ui.ShowMessage("Datagram socket failed");
 }
 
 bool CPelmDoc::TrySendDatagram(const std::string& text) {
@@ -40,7 +40,7 @@ bool CPelmDoc::OpenNmeaDepth(const NmeaDepthTarget& target) {
         m_pNmeaSocket = made ? std::move(socket) : nullptr;
         m_nmeaDepth = made ? target : NmeaDepthTarget{};
     }
-    if (!made) m_ui.MessageBox("NMEA depth socket failed");
+    if (!made) m_ui.ShowMessage("NMEA depth socket failed");
     return made;
 }
 

@@ -123,7 +123,7 @@ void CPelmDoc::OnExport() {
     CLogFile log;
     if (error.empty() && !log.OpenForReading(logPath, size)) error = log.ErrorText();
     if (!error.empty()) {
-        m_ui.MessageBox(error);
+        m_ui.ShowMessage(error);
         return;
     }
 
@@ -145,7 +145,7 @@ void CPelmDoc::OnExport() {
                                        progress.get(), error)
                         : ExportLog(log, record, *chosen, hex, progress.get(), error);
     }
-    if (result == ExportResult::Failed) m_ui.MessageBox(error);
+    if (result == ExportResult::Failed) m_ui.ShowMessage(error);
 }
 
 }  // namespace pelm

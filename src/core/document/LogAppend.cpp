@@ -64,7 +64,7 @@ void CPelmDoc::ShowLogFailure() {
         auto lock = Lock();
         text.swap(m_strLogFailure);
     }
-    if (!text.empty()) m_ui.MessageBox(text);
+    if (!text.empty()) m_ui.ShowMessage(text);
 }
 
 void CPelmDoc::OnLogFilename() {
@@ -96,7 +96,7 @@ bool CPelmDoc::OpenLog(const std::string& path) {
         }
         failure = file->ErrorText();
     }
-    m_ui.MessageBox(failure);
+    m_ui.ShowMessage(failure);
     CloseLog();
     return false;
 }

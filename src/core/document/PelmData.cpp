@@ -71,7 +71,7 @@ std::int16_t CPelmData::DepthCentimetres(double depth) {
 }
 
 void CPelmData::SetTime(const UtcTime& now) {
-    SYSTEMTIME& t = m_record.stTime;
+    SystemTime& t = m_record.stTime;
     t.wYear = static_cast<std::uint16_t>(now.year);
     t.wMonth = static_cast<std::uint16_t>(now.month);
     t.wDayOfWeek = static_cast<std::uint16_t>(now.dayOfWeek);
@@ -127,7 +127,7 @@ void CPelmData::GetDepth(double& depth, double& pitch, double& roll, double& hea
 }
 
 bool CPelmData::IsValid() const {
-    const SYSTEMTIME& t = m_record.stTime;
+    const SystemTime& t = m_record.stTime;
     return t.wYear >= 1990 && t.wYear <= 2100 && t.wMonth >= 1 && t.wMonth <= 12 && t.wDay >= 1 &&
            t.wDay <= 31 && t.wHour <= 24 && t.wMinute <= 59 && t.wSecond <= 59 &&
            m_record.bType >= 16 && m_record.bType <= 128;
@@ -141,7 +141,7 @@ LogRecordBytes CPelmData::ToBytes() const {
         return bytes;
     }
     ByteWriter out(bytes);
-    const SYSTEMTIME& t = m_record.stTime;
+    const SystemTime& t = m_record.stTime;
     for (std::uint16_t field : {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute,
                                 t.wSecond, t.wMilliseconds}) {
         out.Put(field);
@@ -161,7 +161,7 @@ void CPelmData::FromBytes(std::span<const std::uint8_t, kLogRecordSize> bytes) {
         return;
     }
     ByteReader in(bytes);
-    SYSTEMTIME& t = m_record.stTime;
+    SystemTime& t = m_record.stTime;
     for (std::uint16_t* field : {&t.wYear, &t.wMonth, &t.wDayOfWeek, &t.wDay, &t.wHour, &t.wMinute,
                                  &t.wSecond, &t.wMilliseconds}) {
         *field = in.Get<std::uint16_t>();

@@ -11,7 +11,7 @@
 namespace pelm {
 
 // UTC calendar time as a record keeps it: eight 16-bit fields, millisecond resolution.
-struct SYSTEMTIME {
+struct SystemTime {
     std::uint16_t wYear = 0;
     std::uint16_t wMonth = 0;
     std::uint16_t wDayOfWeek = 0;
@@ -24,7 +24,7 @@ struct SYSTEMTIME {
 
 // One sounding record as the log file holds it: 40 bytes, little-endian, no gaps.
 struct LOGRECORD {
-    SYSTEMTIME stTime;
+    SystemTime stTime;
     double dX = 0.0;
     double dY = 0.0;
     float fZ = 0.0F;
@@ -33,7 +33,7 @@ struct LOGRECORD {
     std::uint8_t bQA = 0;
 };
 
-static_assert(sizeof(SYSTEMTIME) == 16);
+static_assert(sizeof(SystemTime) == 16);
 static_assert(offsetof(LOGRECORD, dX) == 16);
 static_assert(offsetof(LOGRECORD, dY) == 24);
 static_assert(offsetof(LOGRECORD, fZ) == 32);

@@ -55,7 +55,7 @@ void CPelmDoc::ShowPortNotices() {
         auto lock = Lock();
         notices.swap(m_portNotices);
     }
-    for (const std::string& text : notices) m_ui.MessageBox(text);
+    for (const std::string& text : notices) m_ui.ShowMessage(text);
 }
 
 CPelmDoc::~CPelmDoc() {

@@ -13,7 +13,37 @@ namespace pelm {
 
 namespace {
 
-__extension__ using Wide = unsigned __int128;
+// The exact product of a 53-bit mantissa and a power of ten up to 10^8: at most 80 bits, held
+// as two 64-bit halves so that every compiler can do it.
+struct Product {
+    std::uint64_t high;
+    std::uint64_t low;
+
+    static Product Of(std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
+        const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+        const std::uint64_t lowLow = aLow * bLow;
+        const std::uint64_t cross = aHigh * bLow + (lowLow >> 32);  // cannot overflow
+        const std::uint64_t cross2 = aLow * bHigh + (cross & 0xFFFFFFFFu);
+        return {aHigh * bHigh + (cross >> 32) + (cross2 >> 32),
+                (cross2 << 32) | (lowLow & 0xFFFFFFFFu)};
+    }
+    // The bits from `shift` up; the caller knows they fit 64 bits.
+    std::uint64_t From(int shift) const {
+        if (shift >= 128) return 0;
+        if (shift >= 64) return high >> (shift - 64);
+        return shift == 0 ? low : (low >> shift) | (high << (64 - shift));
+    }
+    bool Bit(int n) const { return n < 128 && ((n < 64 ? low >> n : high >> (n - 64)) & 1) != 0; }
+    // Whether any bit below n is set.
+    bool AnyBelow(int n) const {
+        if (n <= 0) return false;
+        if (n <= 64)
+            return (low & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1)) != 0;
+        return low != 0 ||
+               (n >= 128 ? high != 0 : (high & ((std::uint64_t{1} << (n - 64)) - 1)) != 0);
+    }
+};
 
 constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
                                     100000, 1000000, 10000000, 100000000, 1000000000};
@@ -68,13 +98,13 @@ char* PutFixed(char* out, double value, int width, int precision) {
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
     const int shift = biased == 0 ? 1074 : 1075 - biased;  // above 0 below kFastLimit
-    const Wide scaled = Wide{mantissa} * kPow10[precision];
+    const Product scaled = Product::Of(mantissa, kPow10[precision]);
     std::uint64_t units = 0;
     if (shift < 100) {
-        units = static_cast<std::uint64_t>(scaled >> shift);
-        const Wide rest = scaled - (Wide{units} << shift);
-        const Wide half = Wide{1} << (shift - 1);
-        if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+        // What the shift drops is above a half when its top bit is set with any bit below it.
+        units = scaled.From(shift);
+        const bool halfBit = scaled.Bit(shift - 1);
+        if (halfBit && (scaled.AnyBelow(shift - 1) || (units & 1) != 0)) ++units;
     }
     char scratch[48];
     char* const end = scratch + sizeof scratch;
@@ -154,7 +184,7 @@ std::size_t CPelmData::FormatAscii(char* out) const {
     p += 8;
     p = PutInt(p, r.bQA, 3);
     *p++ = ' ';
-    const SYSTEMTIME& t = r.stTime;
+    const SystemTime& t = r.stTime;
     for (std::uint16_t field : {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute}) {
         p = PutInt(p, field, 0);
         *p++ = ' ';

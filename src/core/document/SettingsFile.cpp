@@ -100,7 +100,7 @@ bool CPelmDoc::OnOpenDocument(const std::string& path) {
     SurveySetup setup = Setup();
     std::string error;
     if (!LoadSettingsFile(path, setup, error)) {
-        m_ui.MessageBox(error);
+        m_ui.ShowMessage(error);
         return false;
     }
     TakeSetup(setup);
@@ -113,12 +113,12 @@ bool CPelmDoc::OnSaveDocument(const std::string& path) {
     try {
         Serialize(ar);
     } catch (const std::exception&) {
-        m_ui.MessageBox("Failed to save document.");
+        m_ui.ShowMessage("Failed to save document.");
         return false;
     }
     std::string error;
     if (!ReplaceFile(path, ar.Bytes(), error)) {
-        m_ui.MessageBox(error);
+        m_ui.ShowMessage(error);
         return false;
     }
     return true;

@@ -80,7 +80,7 @@ void CPelmDoc::OnWaypointLoad() {
     std::vector<FileWaypoint> waypoints;
     std::string error;
     if (!ReadWaypointFile(*chosen, waypoints, error)) {
-        m_ui.MessageBox(error);
+        m_ui.ShowMessage(error);
         return;
     }
     auto lock = Lock();
@@ -132,7 +132,7 @@ void CPelmDoc::OnWaypointSave() {
     }
     // Written in one step: a failed save leaves the old waypoint file whole.
     std::string error;
-    if (!ReplaceFile(*chosen, bytes, error)) m_ui.MessageBox(error);
+    if (!ReplaceFile(*chosen, bytes, error)) m_ui.ShowMessage(error);
 }
 
 void CPelmDoc::OnWaypointClear() {

@@ -46,7 +46,7 @@ char* PutDigits(char* out, unsigned value, int count) {
 
 }  // namespace
 
-std::int64_t RecordMilliseconds(const SYSTEMTIME& t) {
+std::int64_t RecordMilliseconds(const SystemTime& t) {
     const std::int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay);
     const std::int64_t seconds = (std::int64_t{t.wHour} * 60 + t.wMinute) * 60 + t.wSecond;
     return days * kMsPerDay + seconds * 1000 + t.wMilliseconds;

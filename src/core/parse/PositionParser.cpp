@@ -50,7 +50,7 @@ int TruncToInt(double value) {
 // The limits hold whole degrees and exclude their right and bottom edges. The comparison is
 // made on the truncated values themselves, so a wild number fails instead of wrapping into
 // range, and a value that is no number fails too.
-bool InsideLimits(double x, double y, const RECT& limits) {
+bool InsideLimits(double x, double y, const LimitRect& limits) {
     const double tx = std::trunc(x);
     const double ty = std::trunc(y);
     return tx >= limits.left && tx < limits.right && ty >= limits.top && ty < limits.bottom;

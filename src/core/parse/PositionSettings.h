@@ -6,12 +6,12 @@
 namespace pelm {
 
 // GPS limits in whole degrees.
-struct RECT {
+struct LimitRect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
-    bool operator==(const RECT&) const = default;
+    bool operator==(const LimitRect&) const = default;
 };
 
 // How the position parser reads a sentence: the layout the surveyor sets and what the parser
@@ -33,7 +33,7 @@ struct PositionSettings {
     int m_minQa = 0;
     int m_idFlags = 1;
     int m_qaField = 4;
-    RECT m_limits;
+    LimitRect m_limits;
     std::string m_positionFormat;
     bool m_multiPart = false;
 
@@ -76,7 +76,7 @@ constexpr std::array<PositionPreset, 7> kPositionPresets = {{
     {"(ATS)", "Trimble ATS", "", "", 4, 2, 6, false, true, 0, kKeepQaField, true},
 }};
 
-constexpr RECT kGeographicLimits = {-180, -90, 180, 90};
+constexpr LimitRect kGeographicLimits = {-180, -90, 180, 90};
 
 constexpr const char* kGeographicPositionFormat = "Lo %.6f La %.6f El %.1f (%d)";
 constexpr const char* kGridPositionFormat = "Ea %.2f No %.2f El %.1f (%d)";

@@ -52,7 +52,7 @@ class ProgressWindow {
 class UserInterface {
   public:
     virtual ~UserInterface() = default;
-    virtual void MessageBox(const std::string& text) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
     // Safe from any thread: the beep is queued to the user-interface thread.
     virtual void Beep(BeepKind kind) = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/LogFiles.h"
 #include "system/ErrorText.h"
 
 namespace pelm {
@@ -90,7 +91,7 @@ bool PosixLogFile::Truncate(std::uint64_t size) {
     return m_file != nullptr && ::ftruncate(::fileno(m_file), static_cast<off_t>(size)) == 0;
 }
 
-std::unique_ptr<CLogFile> MakePosixLogFile() {
+std::unique_ptr<CLogFile> MakeLogFile() {
     return std::make_unique<PosixLogFile>();
 }
 

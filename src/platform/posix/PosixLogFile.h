@@ -18,6 +18,4 @@ class PosixLogFile : public CLogFile {
     bool Truncate(std::uint64_t size) override;
 };
 
-std::unique_ptr<CLogFile> MakePosixLogFile();
-
 }  // namespace pelm

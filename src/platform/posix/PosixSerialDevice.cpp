@@ -1,4 +1,4 @@
-#include "posix/PosixSerialDevice.h"
+#include "platform/SerialPorts.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -42,7 +42,7 @@ class PosixSerialDevice final : public SerialDevice {
     int Read(char* into, int size) override;
     void Purge() override;
     void Close() override;
-    std::string DevicePath(int port) const override { return PosixDevicePath(port); }
+    std::string DevicePath(int port) const override { return SerialDevicePath(port); }
     bool CanOpen(int port) const override;
     std::string LastError() const override { return m_lastError; }
     bool Lost() const override { return m_hungUp; }
@@ -113,7 +113,7 @@ void CloseQuietly(int& fd) {
 SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
     Close();
     m_lastError.clear();
-    const std::string path = PosixDevicePath(settings.m_port);
+    const std::string path = SerialDevicePath(settings.m_port);
     if (path.empty()) {
         m_lastError = "COM" + std::to_string(settings.m_port) + " is not mapped to a device";
         return SerialOpenResult::OpenFailed;
@@ -226,7 +226,7 @@ bool PosixSerialDevice::Reopen() {
 }
 
 bool PosixSerialDevice::CanOpen(int port) const {
-    const std::string path = PosixDevicePath(port);
+    const std::string path = SerialDevicePath(port);
     if (path.empty()) return false;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
@@ -363,24 +363,27 @@ void PosixSerialDevice::ReleaseLocked() {
 
 }  // namespace
 
-std::unique_ptr<SerialDevice> MakePosixSerialDevice() {
+std::unique_ptr<SerialDevice> MakeSerialDevice() {
     return std::make_unique<PosixSerialDevice>();
 }
 
-std::string DefaultPosixDevicePath(int port) {
+// A fixed layout, so a port number in a settings file means the same device every day:
+// COM1-COM10 are /dev/ttyS0-9 (built-in and PCI ports), COM11-COM30 /dev/ttyUSB0-19 (USB
+// serial adapters), COM31-COM50 /dev/ttyACM0-19 (USB modems, as many GNSS receivers appear).
+std::string DefaultSerialDevicePath(int port) {
     if (port >= 1 && port <= 10) return "/dev/ttyS" + std::to_string(port - 1);
     if (port >= 11 && port <= 30) return "/dev/ttyUSB" + std::to_string(port - 11);
     if (port >= 31 && port <= 50) return "/dev/ttyACM" + std::to_string(port - 31);
     return {};
 }
 
-std::string PosixDevicePath(int port) {
+std::string SerialDevicePath(int port) {
     if (auto path = PortDevicePathOverride(port)) return *path;
     if (port >= 1 && port <= kMaxPortNumber) {
         const std::string name = "PELMLOG_PORT_" + std::to_string(port);
         if (const char* path = std::getenv(name.c_str())) return path;
     }
-    return DefaultPosixDevicePath(port);
+    return DefaultSerialDevicePath(port);
 }
 
 }  // namespace pelm

@@ -1,4 +1,4 @@
-#include "posix/UdpDatagramSocket.h"
+#include "platform/UdpNetwork.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -9,32 +9,34 @@
 namespace pelm {
 
 UdpDatagramSocket::~UdpDatagramSocket() {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_socket >= 0) ::close(static_cast<int>(m_socket));
 }
 
 bool UdpDatagramSocket::Create() {
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_fd < 0) return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    m_socket = fd;
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_ANY);
     local.sin_port = 0;
-    return ::bind(m_fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
 }
 
 bool UdpDatagramSocket::EnableBroadcast() {
     const int on = 1;
-    return m_fd >= 0 && ::setsockopt(m_fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
+    return m_socket >= 0 &&
+           ::setsockopt(static_cast<int>(m_socket), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0;
 }
 
 bool UdpDatagramSocket::SendTo(const std::string& text, const std::string& address, int port) {
-    if (m_fd < 0 || port <= 0 || port > 65535) return false;
+    if (m_socket < 0 || port <= 0 || port > 65535) return false;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
     if (::inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) return false;
-    const ssize_t sent = ::sendto(m_fd, text.data(), text.size(), MSG_DONTWAIT,
-                                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    const ssize_t sent = ::sendto(static_cast<int>(m_socket), text.data(), text.size(),
+                                  MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return sent == static_cast<ssize_t>(text.size());
 }
 

@@ -6,7 +6,7 @@
 
 #include "comms/Comms.h"
 #include "comms/PortMap.h"
-#include "posix/PosixSerialDevice.h"
+#include "platform/SerialPorts.h"
 #include "posix/SerialTermios.h"
 #include "support/Doubles.h"
 #include "support/PseudoTerminal.h"
@@ -40,7 +40,7 @@ TEST(Comms, PortNamesUseTheDeviceNamespaceFromTen) {
 TEST(Comms, ConfigureCancelledKeepsTheSettingsAndEndsClosed) {
     ScriptedUserInterface ui;
     FakeClock clock;
-    CComms port(ui, clock, MakePosixSerialDevice());
+    CComms port(ui, clock, MakeSerialDevice());
     port.m_baudIndex = 5;
     EXPECT_FALSE(port.Configure());
     EXPECT_FALSE(port.IsOpen());
@@ -83,7 +83,7 @@ class PtyPort : public ::testing::Test {
     PseudoTerminal pty;
     ScriptedUserInterface ui;
     FakeClock clock;
-    CComms port{ui, clock, MakePosixSerialDevice()};
+    CComms port{ui, clock, MakeSerialDevice()};
 };
 
 TEST_F(PtyPort, ALineStartsOnlyOnceSixBytesAreQueued) {
@@ -216,7 +216,7 @@ TEST(CommsOpen, FailuresNameThePortAsTheSystemDoesThenTheDeviceAndWhy) {
         SetPortDevicePath(c.port, c.path);
         ScriptedUserInterface ui;
         FakeClock clock;
-        CComms port(ui, clock, MakePosixSerialDevice());
+        CComms port(ui, clock, MakeSerialDevice());
         port.m_port = c.port;
         EXPECT_FALSE(port.Open());
         EXPECT_EQ(ui.messages, std::vector<std::string>{std::string(c.first) + "\n" + c.second});
@@ -236,8 +236,8 @@ TEST(CommsOpen, APortIsNeverShared) {
     SetPortDevicePath(5, "/dev/pelmlog-no-such-port");
     ScriptedUserInterface ui;
     FakeClock clock;
-    CComms first(ui, clock, MakePosixSerialDevice());
-    CComms second(ui, clock, MakePosixSerialDevice());
+    CComms first(ui, clock, MakeSerialDevice());
+    CComms second(ui, clock, MakeSerialDevice());
     EXPECT_TRUE(second.CanOpen(3));
     first.m_port = 3;
     ASSERT_TRUE(first.Open());
@@ -289,7 +289,7 @@ TEST(CommsOpen, SettingsReachTheLine) {
                                         << c.settings.m_flowIndex);
         ScriptedUserInterface ui;
         FakeClock clock;
-        CComms port(ui, clock, MakePosixSerialDevice());
+        CComms port(ui, clock, MakeSerialDevice());
         port.m_port = 3;
         port.m_baudIndex = c.settings.m_baudIndex;
         port.m_flowIndex = c.settings.m_flowIndex;
@@ -363,7 +363,7 @@ TEST(PortMap, DefaultLayoutReachesBuiltInUsbAndAcmPorts) {
         {51, ""},
         {-1, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(DefaultPosixDevicePath(c.port), c.path) << c.port;
+    for (const auto& c : cases) EXPECT_EQ(DefaultSerialDevicePath(c.port), c.path) << c.port;
 }
 
 TEST(PortMap, OverridesComeBeforeTheEnvironmentAndTheDefaults) {
@@ -371,7 +371,7 @@ TEST(PortMap, OverridesComeBeforeTheEnvironmentAndTheDefaults) {
     ::setenv("PELMLOG_PORT_7", "/dev/ttyUSB4", 1);
     ScriptedUserInterface ui;
     FakeClock clock;
-    CComms port(ui, clock, MakePosixSerialDevice());
+    CComms port(ui, clock, MakeSerialDevice());
     EXPECT_EQ(port.DevicePath(6), "/dev/ttyS5");
     EXPECT_EQ(port.DevicePath(7), "/dev/ttyUSB4");
     ASSERT_TRUE(SetPortDevicePath(7, "/dev/pts/9"));

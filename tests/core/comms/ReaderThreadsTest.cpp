@@ -248,7 +248,7 @@ TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
     for (int port : {1, 2}) {
         ScriptedUserInterface ui;
         FakeClock clock;
-        CComms next(ui, clock, MakePosixSerialDevice());
+        CComms next(ui, clock, MakeSerialDevice());
         next.m_port = port;
         EXPECT_TRUE(next.Open()) << port;
     }
@@ -378,7 +378,7 @@ TEST_F(Readers, EchoSounderConnectsAndDisconnectsFiftyTimesWhileLinesFlow) {
     // The device is free again.
     ScriptedUserInterface ui;
     FakeClock clock;
-    CComms next(ui, clock, MakePosixSerialDevice());
+    CComms next(ui, clock, MakeSerialDevice());
     next.m_port = 1;
     EXPECT_TRUE(next.Open());
 }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "document/PelmDoc.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/SerialPorts.h"
+#include "platform/UdpNetwork.h"
 #include "support/Doubles.h"
 
 namespace pelm::test {
@@ -78,7 +78,7 @@ TEST(Broadcast, ASoundingReachesAListenerThroughTheBroadcastAddress) {
     ScriptedUserInterface ui;
     FakeClock clock;
     UdpNetwork network;
-    CPelmDoc doc({ui, clock, network, MakePosixSerialDevice, nullptr, nullptr});
+    CPelmDoc doc({ui, clock, network, MakeSerialDevice, nullptr, nullptr});
     ASSERT_EQ(doc.m_dgram.m_strDgramAddress, "255.255.255.255");  // nothing aims it elsewhere
     doc.CreateDgramSocket(listener.Port());
     ASSERT_EQ(doc.m_dgram.m_nSocketPort, listener.Port());

@@ -75,7 +75,7 @@ TEST(Datagram, SocketFailureTurnsOutputOffForTheRestOfTheRun) {
     // an object's type: a document made beforehand lets it check them all while it can.
     {
         DocFixture beforehand;
-        beforehand.ui.MessageBox("");
+        beforehand.ui.ShowMessage("");
     }
     {
         DescriptorsUsedUp none;

@@ -35,7 +35,7 @@ TEST(Document, ConstructionHoldsDefinedValuesBeforeAnyNewDocument) {
     EXPECT_NE(d.m_pDgramSocket, nullptr);
     EXPECT_EQ(d.m_dgram.m_nSocketPort, 1600);
     EXPECT_EQ(d.m_nSocketErrors, 0);
-    EXPECT_EQ(d.m_depthColours[kWaterColour], RGB(208, 255, 255));
+    EXPECT_EQ(d.m_depthColours[kWaterColour], Rgb(208, 255, 255));
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_TRUE(f.hints.empty());
 }
@@ -193,14 +193,14 @@ TEST(Document, CloseLogEndsLoggingAndReplayAndForgetsTheName) {
 
 TEST(Document, EchogramPaletteRunsYellowRedMagentaBlueThenWater) {
     const DepthColours c = EchogramPalette();
-    EXPECT_EQ(c[0], RGB(255, 255, 0));
-    EXPECT_EQ(c[16], RGB(255, 19, 0));
-    EXPECT_EQ(c[17], RGB(255, 0, 0));
-    EXPECT_EQ(c[18], RGB(255, 0, 16));
-    EXPECT_EQ(c[32], RGB(255, 0, 240));
-    EXPECT_EQ(c[33], RGB(250, 0, 255));
-    EXPECT_EQ(c[49], RGB(20, 0, 255));
-    EXPECT_EQ(c[50], RGB(208, 255, 255));
+    EXPECT_EQ(c[0], Rgb(255, 255, 0));
+    EXPECT_EQ(c[16], Rgb(255, 19, 0));
+    EXPECT_EQ(c[17], Rgb(255, 0, 0));
+    EXPECT_EQ(c[18], Rgb(255, 0, 16));
+    EXPECT_EQ(c[32], Rgb(255, 0, 240));
+    EXPECT_EQ(c[33], Rgb(250, 0, 255));
+    EXPECT_EQ(c[49], Rgb(20, 0, 255));
+    EXPECT_EQ(c[50], Rgb(208, 255, 255));
 }
 
 }  // namespace

@@ -698,7 +698,7 @@ TEST(LogSync, TheDeviceSyncLeavesTheDocumentFree) {
         CPelmDoc* docPointer = nullptr;
         std::atomic<int> lockedDuringSync{0};
         std::vector<std::future<void>> readers;
-        CPelmDoc doc(DocServices{ui, clock, network, MakePosixSerialDevice, [](int) {},
+        CPelmDoc doc(DocServices{ui, clock, network, MakeSerialDevice, [](int) {},
                                  [&] {
                                      return std::make_unique<SlowDeviceLog>(
                                          docPointer, lockedDuringSync, failure, readers);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "document/PelmDoc.h"
-#include "posix/PosixLogFile.h"
-#include "posix/PosixSerialDevice.h"
-#include "posix/UdpDatagramSocket.h"
+#include "platform/LogFiles.h"
+#include "platform/SerialPorts.h"
+#include "platform/UdpNetwork.h"
 #include "support/Doubles.h"
 
 namespace pelm::test {
@@ -15,9 +15,9 @@ namespace pelm::test {
 // recorded in the order raised.
 struct DocFixture {
     DocFixture() {
-        doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakePosixSerialDevice,
+        doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakeSerialDevice,
                                                      [this](int hint) { hints.push_back(hint); },
-                                                     MakePosixLogFile});
+                                                     MakeLogFile});
         doc->m_dgram.m_strDgramAddress = "127.0.0.1";
     }
 

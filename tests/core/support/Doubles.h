@@ -24,7 +24,7 @@ class FakeClock : public Clock {
 // Plays the surveyor: records every message, question and beep, and answers from a script.
 class ScriptedUserInterface : public UserInterface {
   public:
-    void MessageBox(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool AskYesNo(const std::string& text) override {
         questions.push_back(text);
         if (answers.empty()) return false;

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
+#include <memory>
 
 namespace pelm {
 
-// Ctrl+C and a service manager's stop request for a console program with reader threads.
-// The signals are held back in every thread and taken by the main thread while it waits for
-// its next tick, so a stop is never caught by a reader thread and never missed.
-// Construct it before the first thread starts: threads inherit the held-back set.
+// Ctrl+C and a service manager's stop request for a console program with reader threads: taken
+// by the main thread while it waits for its next tick, so a stop is never caught by a reader
+// thread and never missed. Construct it before the first thread starts.
 class StopSignals {
   public:
     StopSignals();
@@ -20,8 +19,8 @@ class StopSignals {
     bool WaitUntil(std::chrono::steady_clock::time_point until);
 
   private:
-    sigset_t m_stop{};
-    sigset_t m_previous{};
+    struct Held;
+    std::unique_ptr<Held> m_held;
     bool m_stopped = false;
 };
 

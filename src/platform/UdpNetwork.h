@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 #include "document/DatagramSocket.h"
 
 namespace pelm {
 
-// A BSD UDP socket bound to a system-chosen port; sends never block.
+// A UDP socket of the system bound to a system-chosen port; sends never block.
 class UdpDatagramSocket : public DatagramSocket {
   public:
     UdpDatagramSocket() = default;
@@ -17,7 +19,8 @@ class UdpDatagramSocket : public DatagramSocket {
     bool SendTo(const std::string& text, const std::string& address, int port) override;
 
   private:
-    int m_fd = -1;
+    // The system's socket handle; -1 when there is none.
+    std::intptr_t m_socket = -1;
 };
 
 class UdpNetwork : public DatagramNetwork {

@@ -8,6 +8,7 @@ packages=(
   libproj-dev nlohmann-json3-dev libxml2-dev libcsv-dev
   breeze-icon-theme libqt6svg6
   fonts-liberation xvfb xauth iproute2 util-linux
+  g++-mingw-w64-x86-64-posix wine wine64 socat
 )
 missing=()
 for p in "${packages[@]}"; do

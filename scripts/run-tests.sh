@@ -2,7 +2,8 @@
 # Installs what is missing, checks the layout of every C++ file, builds with warnings as errors,
 # and runs every test: once normally, once under AddressSanitizer and UndefinedBehaviorSanitizer;
 # then runs the threaded tests under ThreadSanitizer, proves the core builds and passes its tests
-# with Qt absent, and runs each fuzz target for a bounded time.
+# with Qt absent, runs each fuzz target for a bounded time, and last cross-builds for Windows and
+# runs those tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -74,3 +75,7 @@ if [ -n "$(ls -A "$fuzz_faults")" ]; then
   exit 1
 fi
 rm -rf "$fuzz_faults"
+
+# Windows: the mingw-w64 cross-build, its tests under Wine, and the export compared byte for
+# byte with the Linux build.
+bash scripts/run-windows-tests.sh

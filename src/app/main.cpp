@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    if (!pelm::StartSockets()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Depthlark"),
+                              QStringLiteral("Windows sockets initialization failed."));
+        return 1;
+    }
     if (parsed.exitCode) {
         QMessageBox::critical(nullptr, QStringLiteral("Depthlark"),
                               QString::fromLocal8Bit(refusal.str()));

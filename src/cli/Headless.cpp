@@ -47,6 +47,10 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (parsed.exitCode) return *parsed.exitCode;
     const LoggerOptions& options = parsed.options;
 
+    if (!StartSockets()) {
+        err << "pelmlog-headless: Windows sockets initialization failed.\n";
+        return 1;
+    }
     // Held back before any reader thread starts, so a stop is never caught by one of them.
     StopSignals stop;
 

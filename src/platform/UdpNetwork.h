@@ -23,6 +23,11 @@ class UdpDatagramSocket : public DatagramSocket {
     std::intptr_t m_socket = -1;
 };
 
+// Readies the system's sockets once per process; false when they cannot be used, and the program
+// then ends with "Windows sockets initialization failed.". Always true where sockets need no
+// start-up.
+bool StartSockets();
+
 class UdpNetwork : public DatagramNetwork {
   public:
     std::unique_ptr<DatagramSocket> NewSocket() override;

@@ -23,7 +23,11 @@ CLogFile::~CLogFile() {
 }
 
 void CLogFile::SetError(const std::string& what, int error) {
-    m_error = what + " " + m_path + ": " + SystemErrorText(error);
+    SetErrorReason(what, SystemErrorText(error));
+}
+
+void CLogFile::SetErrorReason(const std::string& what, const std::string& reason) {
+    m_error = what + " " + m_path + ": " + reason;
     if (m_error.size() > 255) m_error.resize(255);
 }
 

@@ -64,6 +64,9 @@ class CLogFile {
     // Cuts the file back to size after a failed write; the portable form cannot.
     virtual bool Truncate(std::uint64_t size);
     void SetError(const std::string& what, int error);
+    // The same with the system's reason as text, for platforms whose errors are not numbers of
+    // the C library.
+    void SetErrorReason(const std::string& what, const std::string& reason);
     // The stream runs unbuffered so that every append reaches the system in one write; reads
     // go through the file's own buffer instead.
     void UseStream(std::FILE* file);

@@ -22,7 +22,11 @@ inline const char* Chosen(int result, const char* buffer) {
 // shares a buffer between threads as strerror may.
 inline std::string SystemErrorText(int error) {
     char buffer[256] = "";
+#ifdef _WIN32
+    return strerror_s(buffer, sizeof buffer, error) == 0 ? buffer : "Unknown error";
+#else
     return error_text_detail::Chosen(strerror_r(error, buffer, sizeof buffer), buffer);
+#endif
 }
 
 }  // namespace pelm

@@ -8,6 +8,10 @@
 
 namespace pelm {
 
+bool StartSockets() {
+    return true;
+}
+
 UdpDatagramSocket::~UdpDatagramSocket() {
     if (m_socket >= 0) ::close(static_cast<int>(m_socket));
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "document/LogFile.h"
 #include "document/PelmData.h"
 #include "document/RecordFormat.h"
+#include "support/ScratchDir.h"
 
 namespace pelm::test {
 namespace {
@@ -230,7 +230,7 @@ class LogRecords : public ::testing::Test {
   protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
-                ("pelm-records-" + std::to_string(::getpid()) + "-" +
+                ("pelm-records-" + std::to_string(ProcessId()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -134,17 +136,20 @@ TEST_F(Waypoints, LoadReplacesTheWaypointsAndDropsTheLegButKeepsTheTrack) {
 TEST_F(Waypoints, LoadOfAFileThatCannotBeReadTellsOnceAndChangesNothing) {
     doc->m_parser.m_geographic = false;
     AddGrid(1, 2, "A");
-    const std::string fifo = Path("pipe.xyz");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string missing = Path("missing.xyz");
-    const struct {
+    struct Case {
         std::string path;
         std::string message;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {missing, "Cannot read " + missing + ":\nNo such file or directory."},
         {scratch.Dir().string(), "Cannot read " + scratch.Dir().string() + ":\nit is not a file."},
-        {fifo, "Cannot read " + fifo + ":\nit is not a file."},
     };
+#ifndef _WIN32
+    const std::string fifo = Path("pipe.xyz");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, "Cannot read " + fifo + ":\nit is not a file."});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ui.messages.clear();

@@ -78,15 +78,28 @@ DepthReading LibraryDeso(const std::string& line) {
     return LibraryOneReal(From(line, da + 2));
 }
 
+// A real to the last bit. The C library of mingw-w64 rounds some decimals of more than 17
+// significant digits to the neighbour of the nearest double, so there it is compared to 15
+// digits; the scanner's exact rounding is checked to the bit where the library rounds exactly.
+std::string Real(double value) {
+#ifdef _WIN32
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+#else
+    return std::to_string(std::bit_cast<std::uint64_t>(value));
+#endif
+}
+
 // A reading as text, showing only what the scan converted, each real to the last bit.
 std::string Describe(const NativeReading& r) {
     char text[160];
     std::snprintf(text, sizeof text, "%d values:", r.converted);
     std::string out = text;
     if (r.converted >= 1) out += " index " + std::to_string(r.sounderIndex);
-    if (r.converted >= 2) out += " depth " + std::to_string(std::bit_cast<std::uint64_t>(r.depth));
+    if (r.converted >= 2) out += " depth " + Real(r.depth);
     if (r.converted >= 3) {
-        out += " aux " + std::to_string(std::bit_cast<std::uint64_t>(r.sounderAux));
+        out += " aux " + Real(r.sounderAux);
     }
     if (r.converted >= 7) out += " qa " + std::to_string(r.qa);
     if (r.converted >= 8) out += " status " + std::to_string(r.sounderStatus);
@@ -94,7 +107,7 @@ std::string Describe(const NativeReading& r) {
 }
 
 std::string Describe(bool ok, double depth) {
-    return ok ? "depth " + std::to_string(std::bit_cast<std::uint64_t>(depth)) : "refused";
+    return ok ? "depth " + Real(depth) : "refused";
 }
 
 std::string Describe(const DepthReading& r) {

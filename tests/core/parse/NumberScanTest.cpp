@@ -53,9 +53,22 @@ Scan OurInt(const std::string& text) {
     return {true, static_cast<std::uint32_t>(value), pos};
 }
 
+// The scanner rounds every decimal exactly. The C library of mingw-w64 rounds some with more
+// than 17 significant digits to the neighbour of the nearest double, so there the library is
+// trusted to the last bit but one; elsewhere it rounds exactly, as the scanner does.
+bool SameReal(const Scan& ours, const Scan& library) {
+#ifdef _WIN32
+    if (ours.ok && library.ok && ours.consumed == library.consumed) {
+        return (ours.bits > library.bits ? ours.bits - library.bits : library.bits - ours.bits) <=
+               1;
+    }
+#endif
+    return ours == library;
+}
+
 void ExpectAgreement(const std::string& text) {
     const Scan real = LibraryReal(text);
-    EXPECT_EQ(OurReal(text), real)
+    EXPECT_PRED2(SameReal, OurReal(text), real)
         << "%lf of \"" << text << "\": library " << Show(real) << ", ours " << Show(OurReal(text));
     const Scan integer = LibraryInt(text);
     EXPECT_EQ(OurInt(text), integer)

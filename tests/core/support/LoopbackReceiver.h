@@ -1,10 +1,14 @@
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <optional>
@@ -15,31 +19,64 @@ namespace pelm::test {
 // A real UDP socket bound to 127.0.0.1 on a port the system chooses: what a listener on the
 // survey network would receive.
 class LoopbackReceiver {
+#ifdef _WIN32
+    using Socket = SOCKET;
+    using AddressSize = int;
+    static constexpr Socket kNone = INVALID_SOCKET;
+    static void CloseSocket(Socket s) {
+        ::closesocket(s);
+    }
+    static int Poll(pollfd* p, int waitMs) {
+        return ::WSAPoll(p, 1, waitMs);
+    }
+    static void StartSockets() {
+        static const bool started = [] {
+            WSADATA data{};
+            return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        }();
+        (void)started;
+    }
+#else
+    using Socket = int;
+    using AddressSize = socklen_t;
+    static constexpr Socket kNone = -1;
+    static void CloseSocket(Socket s) {
+        ::close(s);
+    }
+    static int Poll(pollfd* p, int waitMs) {
+        return ::poll(p, 1, waitMs);
+    }
+    static void StartSockets() {}
+#endif
+
   public:
     LoopbackReceiver() {
-        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        StartSockets();
+        m_fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in local = Loopback(0);
-        if (m_fd >= 0 && ::bind(m_fd, Address(local), sizeof local) == 0) {
-            socklen_t size = sizeof local;
+        if (m_fd != kNone && ::bind(m_fd, Address(local), sizeof local) == 0) {
+            AddressSize size = sizeof local;
             if (::getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &size) == 0) {
                 m_port = ntohs(local.sin_port);
             }
         }
     }
     ~LoopbackReceiver() {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd != kNone) CloseSocket(m_fd);
     }
     LoopbackReceiver(const LoopbackReceiver&) = delete;
     LoopbackReceiver& operator=(const LoopbackReceiver&) = delete;
 
-    int Port() const { return m_port; }
+    int Port() const {
+        return m_port;
+    }
 
     // The next datagram's payload, or nothing when none arrives within the wait.
     std::optional<std::string> Receive(int waitMs = 2000) {
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, waitMs) != 1) return std::nullopt;
+        if (Poll(&p, waitMs) != 1) return std::nullopt;
         char buffer[65536];
-        const ssize_t size = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const auto size = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (size < 0) return std::nullopt;
         return std::string(buffer, static_cast<std::size_t>(size));
     }
@@ -47,10 +84,10 @@ class LoopbackReceiver {
     // Sends a marker from another socket. Loopback keeps the order of datagrams, so when the
     // next datagram received is the marker, nothing was sent before it.
     void SendMarker(const std::string& marker = "marker") {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const Socket fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         const sockaddr_in to = Loopback(m_port);
-        ::sendto(fd, marker.data(), marker.size(), 0, Address(to), sizeof to);
-        ::close(fd);
+        ::sendto(fd, marker.data(), static_cast<int>(marker.size()), 0, Address(to), sizeof to);
+        CloseSocket(fd);
     }
 
     // True when no datagram arrived before the marker.
@@ -71,7 +108,7 @@ class LoopbackReceiver {
         return reinterpret_cast<const sockaddr*>(&a);
     }
 
-    int m_fd = -1;
+    Socket m_fd = kNone;
     int m_port = 0;
 };
 

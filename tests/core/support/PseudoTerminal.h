@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+#include "support/Eventually.h"
+
 namespace pelm::test {
 
 // A real pseudo-terminal pair standing in for an instrument: the test writes the instrument's
@@ -59,16 +61,5 @@ class PseudoTerminal {
     int m_master = -1;
     std::string m_slavePath;
 };
-
-// Polls until the condition holds; false after a generous limit that only guards against a hang.
-inline bool Eventually(const std::function<bool()>& condition,
-                       std::chrono::seconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 }  // namespace pelm::test

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -10,13 +14,22 @@
 
 namespace pelm::test {
 
+// This test process's number, for names no parallel run shares.
+inline int ProcessId() {
+#ifdef _WIN32
+    return ::_getpid();
+#else
+    return static_cast<int>(::getpid());
+#endif
+}
+
 // A folder of the running test's own for the files it writes, emptied before and removed
 // after, named after the test so that parallel runs never share one.
 class ScratchDir {
   public:
     explicit ScratchDir(const std::string& kind)
         : m_dir(std::filesystem::temp_directory_path() /
-                ("pelm-" + kind + "-" + std::to_string(::getpid()) + "-" +
+                ("pelm-" + kind + "-" + std::to_string(ProcessId()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);

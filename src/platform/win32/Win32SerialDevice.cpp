@@ -1,0 +1,417 @@
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+
+#include "comms/PortMap.h"
+#include "platform/SerialPorts.h"
+#include "win32/WindowsError.h"
+
+namespace pelm {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// What is left of a wait of timeoutMs begun at start; -1 stays "no limit".
+int RemainingMs(int timeoutMs, SteadyClock::time_point start) {
+    if (timeoutMs < 0) return -1;
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+    return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
+}
+
+DWORD WaitTime(int timeoutMs) {
+    return timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+}
+
+// One overlapped operation's block with an event of its own, so no two operations share one.
+struct Overlapped {
+    Overlapped() { block.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr); }
+    ~Overlapped() {
+        if (block.hEvent != nullptr) CloseHandle(block.hEvent);
+    }
+    Overlapped(const Overlapped&) = delete;
+    Overlapped& operator=(const Overlapped&) = delete;
+    OVERLAPPED block{};
+};
+
+enum class Ending { Done, Closed, TimedOut, Failed };
+
+// Waits for an overlapped operation begun on port, for the port's closing, or for the time.
+// An operation that is not done is cancelled and waited for, so its block may go afterwards.
+Ending Finish(HANDLE port, HANDLE closing, Overlapped& op, int timeoutMs, DWORD& transferred) {
+    const HANDLE events[2] = {op.block.hEvent, closing};
+    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, WaitTime(timeoutMs));
+    if (woke != WAIT_OBJECT_0) CancelIoEx(port, &op.block);
+    const bool ok = GetOverlappedResult(port, &op.block, &transferred, TRUE) != 0;
+    if (woke == WAIT_OBJECT_0) return ok ? Ending::Done : Ending::Failed;
+    return woke == WAIT_OBJECT_0 + 1 ? Ending::Closed : Ending::TimedOut;
+}
+
+// The name a port number opens: "COM%d:" below 10, the device-namespace form from 10 on.
+std::string PortName(int port) {
+    if (port >= 10) return "\\\\.\\COM" + std::to_string(port);
+    return "COM" + std::to_string(port) + ":";
+}
+
+class Win32SerialDevice final : public SerialDevice {
+  public:
+    ~Win32SerialDevice() override { Close(); }
+
+    SerialOpenResult Open(const PortSettings& settings) override;
+    int BytesWaiting() override;
+    int WaitForBytes(int minimum, int timeoutMs) override;
+    int Read(char* into, int size) override;
+    void Purge() override;
+    void Close() override;
+    std::string DevicePath(int port) const override { return SerialDevicePath(port); }
+    bool CanOpen(int port) const override;
+    std::string LastError() const override { return m_lastError; }
+    bool Lost() const override { return m_lost; }
+    bool Reopen() override;
+
+  private:
+    // Holds the port open for one reader call: Close signals the closing event, which ends the
+    // call's waits, and releases the handle only after the call has ended.
+    class Use {
+      public:
+        explicit Use(Win32SerialDevice& device) : m_device(device) {
+            std::lock_guard lock(device.m_mutex);
+            if (!device.m_open || device.m_closing) return;
+            m_held = true;
+            m_port = device.m_port;
+            m_closing = device.m_closingEvent;
+            ++device.m_users;
+        }
+        ~Use() {
+            if (!m_held) return;
+            std::lock_guard lock(m_device.m_mutex);
+            if (--m_device.m_users == 0) m_device.m_usersGone.notify_all();
+        }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        explicit operator bool() const { return m_held; }
+        HANDLE Port() const { return m_port; }
+        HANDLE Closing() const { return m_closing; }
+
+      private:
+        Win32SerialDevice& m_device;
+        bool m_held = false;
+        // Invalid while a lost device is away: every call on it fails and the port stays lost.
+        HANDLE m_port = INVALID_HANDLE_VALUE;
+        HANDLE m_closing = nullptr;
+    };
+
+    // Bytes in the input queue, from the port's error and status query; -1 when it fails.
+    static int Queued(HANDLE port);
+    // Sleeps until a byte arrives (the comm event), the port closes or the time passes.
+    Ending WaitForByte(const Use& use, int timeoutMs);
+    // Opens the port at path without sharing and sets it up: the handle, or invalid with error
+    // saying why and rejected telling whether the port refused the settings.
+    static HANDLE OpenPort(const std::string& path, const PortSettings& settings,
+                           std::string& error, bool& rejected);
+    void ReleaseLocked();
+
+    std::mutex m_mutex;
+    std::condition_variable m_usersGone;
+    // Open from Open to Close; the handle goes while a lost device is away.
+    bool m_open = false;
+    HANDLE m_port = INVALID_HANDLE_VALUE;
+    HANDLE m_closingEvent = nullptr;
+    bool m_closing = false;
+    int m_users = 0;
+    std::atomic<bool> m_lost{false};
+    // Whether the driver signals arriving bytes; found out by the first wait on the port.
+    std::atomic<bool> m_commEvents{true};
+    // Why the last Open failed; the opening thread's alone.
+    std::string m_lastError;
+    // What the port was opened with, for reopening a lost device; set by Open.
+    std::string m_path;
+    PortSettings m_settings;
+};
+
+HANDLE Win32SerialDevice::OpenPort(const std::string& path, const PortSettings& settings,
+                                   std::string& error, bool& rejected) {
+    // "COM3: The system cannot find the file specified", without the name's own colon.
+    const std::string shown = path.back() == ':' ? path.substr(0, path.size() - 1) : path;
+    const HANDLE port = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        error = shown + ": " + WindowsErrorText(GetLastError());
+        return INVALID_HANDLE_VALUE;
+    }
+    const auto reject = [&]() {
+        error = shown + ": " + WindowsErrorText(GetLastError());
+        CloseHandle(port);
+        rejected = true;
+        return INVALID_HANDLE_VALUE;
+    };
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(port, &dcb)) return reject();
+    dcb.DCBlength = sizeof dcb;
+    if (const int baud = BaudRateForIndex(settings.m_baudIndex); baud != 0) {
+        dcb.BaudRate = static_cast<DWORD>(baud);
+    }
+    // All time-outs 0: a read waits until the bytes asked for have come. Reads here ask only
+    // for bytes already queued, and the waits for more are on the comm event.
+    COMMTIMEOUTS timeouts{};
+    SetCommTimeouts(port, &timeouts);
+    if (settings.m_parityIndex >= 0 && settings.m_parityIndex <= 2) {
+        constexpr BYTE kParity[] = {NOPARITY, ODDPARITY, EVENPARITY};
+        dcb.Parity = kParity[settings.m_parityIndex];
+    }
+    dcb.ByteSize = settings.m_dataIndex == 0 ? 8 : 7;
+    dcb.EvtChar = '\r';
+    dcb.StopBits = settings.m_stopIndex == 0 ? ONESTOPBIT : TWOSTOPBITS;
+    dcb.fBinary = TRUE;
+    dcb.fParity = settings.m_parityIndex > 0;
+    dcb.fOutxCtsFlow = FALSE;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    if (settings.m_flowIndex == 2) {
+        dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+        dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+    } else if (settings.m_flowIndex == 1) {
+        dcb.fOutX = TRUE;
+        dcb.fInX = TRUE;
+        dcb.fTXContinueOnXoff = TRUE;
+    }
+    SetupComm(port, 512, 512);
+    if (!SetCommState(port, &dcb)) return reject();
+    SetCommMask(port, EV_RXCHAR);
+    PurgeComm(port, PURGE_TXCLEAR | PURGE_RXCLEAR);
+    return port;
+}
+
+SerialOpenResult Win32SerialDevice::Open(const PortSettings& settings) {
+    Close();
+    m_lastError.clear();
+    const std::string path = SerialDevicePath(settings.m_port);
+    if (path.empty()) {
+        m_lastError = "COM" + std::to_string(settings.m_port) + " is not mapped to a device";
+        return SerialOpenResult::OpenFailed;
+    }
+    bool rejected = false;
+    const HANDLE port = OpenPort(path, settings, m_lastError, rejected);
+    if (port == INVALID_HANDLE_VALUE) {
+        return rejected ? SerialOpenResult::SettingsRejected : SerialOpenResult::OpenFailed;
+    }
+    const HANDLE closing = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (closing == nullptr) {
+        m_lastError = path + ": " + WindowsErrorText(GetLastError());
+        CloseHandle(port);
+        return SerialOpenResult::OpenFailed;
+    }
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_port = port;
+    m_closingEvent = closing;
+    m_lost = false;
+    m_commEvents = true;
+    m_path = path;
+    m_settings = settings;
+    return SerialOpenResult::Ok;
+}
+
+bool Win32SerialDevice::Reopen() {
+    std::unique_lock lock(m_mutex);
+    if (!m_open || m_closing || !m_lost) return false;
+    // The lost handle goes first: the port's name cannot be opened again while it is held.
+    m_usersGone.wait(lock, [this] { return m_users == 0 || m_closing; });
+    if (m_closing) return false;
+    if (m_port != INVALID_HANDLE_VALUE) CloseHandle(m_port);
+    m_port = INVALID_HANDLE_VALUE;
+    const std::string path = m_path;
+    const PortSettings settings = m_settings;
+    lock.unlock();
+    // Opened without the lock: a missing device must not hold up a Close.
+    std::string error;
+    bool rejected = false;
+    const HANDLE port = OpenPort(path, settings, error, rejected);
+    lock.lock();
+    if (port == INVALID_HANDLE_VALUE) return false;
+    if (!m_open || m_closing) {
+        CloseHandle(port);
+        return false;
+    }
+    m_port = port;
+    m_lost = false;
+    return true;
+}
+
+bool Win32SerialDevice::CanOpen(int port) const {
+    const std::string path = SerialDevicePath(port);
+    if (path.empty()) return false;
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(handle);
+    return true;
+}
+
+int Win32SerialDevice::Queued(HANDLE port) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    if (!ClearCommError(port, &errors, &status)) return -1;
+    return static_cast<int>(status.cbInQue);
+}
+
+int Win32SerialDevice::BytesWaiting() {
+    Use use(*this);
+    if (!use || m_lost) return -1;
+    return Queued(use.Port());
+}
+
+Ending Win32SerialDevice::WaitForByte(const Use& use, int timeoutMs) {
+    if (m_commEvents) {
+        Overlapped op;
+        DWORD events = 0;
+        if (WaitCommEvent(use.Port(), &events, &op.block)) return Ending::Done;
+        if (GetLastError() == ERROR_IO_PENDING) {
+            DWORD unused = 0;
+            const Ending ending = Finish(use.Port(), use.Closing(), op, timeoutMs, unused);
+            if (ending != Ending::Failed) return ending;
+        }
+        if (Queued(use.Port()) < 0) return Ending::Failed;
+        // The port is still there but its driver has no comm events (Wine's pseudo-terminals,
+        // some adapters' drivers): it is looked at every 10 ms instead.
+        m_commEvents = false;
+    }
+    const DWORD pause = timeoutMs < 0 || timeoutMs > 10 ? 10 : static_cast<DWORD>(timeoutMs);
+    return WaitForSingleObject(use.Closing(), pause) == WAIT_OBJECT_0 ? Ending::Closed
+                                                                      : Ending::Done;
+}
+
+int Win32SerialDevice::WaitForBytes(int minimum, int timeoutMs) {
+    Use use(*this);
+    if (!use) return -1;
+    if (minimum < 1) minimum = 1;
+    if (minimum > 255) minimum = 255;
+    // A device that went away (a USB adapter pulled) stays silent until the port is closed or
+    // reopened, however often it is asked.
+    if (m_lost) {
+        WaitForSingleObject(use.Closing(), WaitTime(timeoutMs));
+        return -1;
+    }
+    const auto start = SteadyClock::now();
+    while (true) {
+        const int waiting = Queued(use.Port());
+        if (waiting < 0) {
+            m_lost = true;
+            return -1;
+        }
+        if (waiting >= minimum) return waiting;
+        const int remaining = RemainingMs(timeoutMs, start);
+        if (remaining == 0) return waiting;
+        switch (WaitForByte(use, remaining)) {
+            case Ending::Closed:
+                return -1;
+            case Ending::Failed:
+                m_lost = true;
+                return -1;
+            case Ending::TimedOut:
+                continue;
+            case Ending::Done:
+                // The event comes with each byte: let a short tail gather rather than wake for
+                // every one of them.
+                if (Queued(use.Port()) < minimum &&
+                    WaitForSingleObject(use.Closing(), 5) == WAIT_OBJECT_0) {
+                    return -1;
+                }
+                continue;
+        }
+    }
+}
+
+int Win32SerialDevice::Read(char* into, int size) {
+    Use use(*this);
+    if (!use || m_lost || size <= 0) return 0;
+    while (true) {
+        const int waiting = Queued(use.Port());
+        if (waiting < 0) {
+            m_lost = true;
+            return 0;
+        }
+        if (waiting == 0) {
+            const Ending ending = WaitForByte(use, -1);
+            if (ending == Ending::Closed) return 0;
+            if (ending == Ending::Failed) {
+                m_lost = true;
+                return 0;
+            }
+            continue;
+        }
+        // Only what is queued is asked for, so the read completes without waiting for more.
+        Overlapped op;
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(waiting < size ? waiting : size);
+        if (!ReadFile(use.Port(), into, want, &got, &op.block)) {
+            if (GetLastError() != ERROR_IO_PENDING) {
+                m_lost = true;
+                return 0;
+            }
+            const Ending ending = Finish(use.Port(), use.Closing(), op, -1, got);
+            if (ending == Ending::Failed) m_lost = true;
+            if (ending != Ending::Done) return 0;
+        }
+        return static_cast<int>(got);
+    }
+}
+
+void Win32SerialDevice::Purge() {
+    Use use(*this);
+    if (use) PurgeComm(use.Port(), PURGE_TXCLEAR | PURGE_RXCLEAR);
+}
+
+void Win32SerialDevice::Close() {
+    std::unique_lock lock(m_mutex);
+    if (!m_open) return;
+    m_closing = true;
+    SetEvent(m_closingEvent);
+    m_usersGone.wait(lock, [this] { return m_users == 0; });
+    ReleaseLocked();
+}
+
+void Win32SerialDevice::ReleaseLocked() {
+    if (m_port != INVALID_HANDLE_VALUE) {
+        PurgeComm(m_port, PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR);
+        CloseHandle(m_port);
+    }
+    CloseHandle(m_closingEvent);
+    m_open = false;
+    m_port = INVALID_HANDLE_VALUE;
+    m_closingEvent = nullptr;
+    m_closing = false;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> MakeSerialDevice() {
+    return std::make_unique<Win32SerialDevice>();
+}
+
+std::string DefaultSerialDevicePath(int port) {
+    return port >= 1 && port <= kMaxPortNumber ? PortName(port) : std::string();
+}
+
+std::string SerialDevicePath(int port) {
+    if (auto path = PortDevicePathOverride(port)) return *path;
+    if (port >= 1 && port <= kMaxPortNumber) {
+        const std::string name = "PELMLOG_PORT_" + std::to_string(port);
+        if (const char* path = std::getenv(name.c_str())) return path;
+    }
+    return DefaultSerialDevicePath(port);
+}
+
+}  // namespace pelm

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "document/Export.h"
+#include "document/PlainFile.h"
 #include "system/ErrorText.h"
 
 namespace pelm {
@@ -87,8 +88,9 @@ bool ExportFile::Commit(std::string& error) {
         Discard();
         return false;
     }
-    if (std::rename(m_scratch.c_str(), m_path.c_str()) != 0) {
-        error = FileError("Cannot create", m_path, errno);
+    if (std::string reason; !RenameOver(m_scratch, m_path, reason)) {
+        error = "Cannot create " + m_path + ": " + reason;
+        if (error.size() > 255) error.resize(255);
         Discard();
         return false;
     }

@@ -69,12 +69,20 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string&
         error = FileError("Cannot write", path, SystemErrorText(written ? errno : writeError));
         return false;
     }
-    if (std::rename(scratch.c_str(), path.c_str()) != 0) {
-        error = FileError("Cannot write", path, SystemErrorText(errno));
+    if (std::string reason; !RenameOver(scratch, path, reason)) {
+        error = FileError("Cannot write", path, reason);
         std::remove(scratch.c_str());
         return false;
     }
     return true;
+}
+
+bool RenameOver(const std::string& from, const std::string& to, std::string& reason) {
+    std::error_code code;
+    std::filesystem::rename(from, to, code);
+    if (!code) return true;
+    reason = code.message();
+    return false;
 }
 
 }  // namespace pelm

@@ -25,4 +25,8 @@ bool ReadRegularFile(const std::string& path,
 // failed save leaves the old file whole. False with "Cannot write PATH:\nREASON." otherwise.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
 
+// Renames from to to, replacing a file already there in one step, on every system (the C
+// library's rename will not replace a file on Windows). False with the system's reason.
+bool RenameOver(const std::string& from, const std::string& to, std::string& reason);
+
 }  // namespace pelm

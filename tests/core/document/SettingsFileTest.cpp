@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -21,7 +23,9 @@
 #include "document/SettingsFile.h"
 #include "support/ArchiveBytes.h"
 #include "support/DocFixture.h"
+#ifndef _WIN32
 #include "support/PseudoTerminal.h"
+#endif
 #include "support/ScratchDir.h"
 
 namespace pelm::test {
@@ -217,26 +221,7 @@ auto Locked(CPelmDoc& doc, Action action) {
     return action(doc);
 }
 
-bool Soon(CPelmDoc& doc, const std::function<bool(CPelmDoc&)>& condition) {
-    return Eventually([&] { return Locked(doc, condition); });
-}
-
-int ThreadCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
-    return count;
-}
-
-// How many descriptors of this process have the device open.
-int OpenCount(const std::string& device) {
-    int count = 0;
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (fs::read_symlink(fd.path(), error) == device) ++count;
-    }
-    return count;
-}
-
+#ifndef _WIN32
 // Holds the address space to what the process uses now and a margin while alive, so a count
 // that would make the reader allocate gigabytes fails at once instead of passing unseen.
 class AddressSpaceCap {
@@ -260,6 +245,13 @@ class AddressSpaceCap {
     rlimit m_old{};
     bool m_set = false;
 };
+#else
+// Windows has no cap that a test can lift again: there the refusal is checked without one.
+class AddressSpaceCap {
+  public:
+    explicit AddressSpaceCap(std::uint64_t) {}
+};
+#endif
 
 // A new document with a scratch folder for its settings files.
 class SettingsFile : public ::testing::Test {
@@ -494,6 +486,28 @@ TEST_F(SettingsFile, ASaveThatCannotBeWrittenSaysSoAndLeavesNoPartialFile) {
     EXPECT_TRUE(fs::is_directory(scratch.Dir()));
 }
 
+// The ports' part drives pseudo-terminals; on Windows the serial layer has tests of its own.
+#ifndef _WIN32
+bool Soon(CPelmDoc& doc, const std::function<bool(CPelmDoc&)>& condition) {
+    return Eventually([&] { return Locked(doc, condition); });
+}
+
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// How many descriptors of this process have the device open.
+int OpenCount(const std::string& device) {
+    int count = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(fd.path(), error) == device) ++count;
+    }
+    return count;
+}
+
 PortSettings OnPort(int number) {
     PortSettings setup;
     setup.m_port = number;
@@ -657,6 +671,7 @@ TEST_F(SettingsFilePorts, SavingNeverStartsOrStopsAReader) {
     echo.Send("6.25\r\n");
     EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return d.m_depth == 6.25; }));
 }
+#endif
 
 }  // namespace
 }  // namespace pelm::test

@@ -21,7 +21,7 @@ scratch=$(mktemp -d)
 socat "pty,raw,echo=0,link=$scratch/logger" "pty,raw,echo=0,link=$scratch/instrument" &
 socat_pid=$!
 cleanup() {
-  kill "$socat_pid" 2>/dev/null || true
+  kill "$socat_pid" "${receiver_pid:-}" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -33,6 +33,50 @@ done
 ln -sfn "$(readlink -f "$scratch/logger")" "$WINEPREFIX/dosdevices/com5"
 ln -sfn "$(readlink -f "$scratch/instrument")" "$WINEPREFIX/dosdevices/com6"
 PELMLOG_TEST_COM_PAIR=5,6 ctest --preset mingw
+
+# The real program on the same pair: a sounder line written into the pseudo-terminal at the far
+# end reaches pelmlog-headless.exe on COM5 and leaves it as the sounding datagram on loopback.
+udp_port=$((20000 + RANDOM % 20000))
+socat -u "UDP-RECV:$udp_port,bind=127.0.0.1" "OPEN:$scratch/datagrams,creat,append" &
+receiver_pid=$!
+wine build/mingw/src/cli/pelmlog-headless.exe --echo-port 5 --sounder-format 0 \
+  --dgram-address 127.0.0.1 --dgram-port "$udp_port" --ticks 150 >"$scratch/headless.txt" 2>&1 &
+headless_pid=$!
+expected="3 12.34   0   0  0.00  2.5 85 24 0"
+for _ in $(seq 60); do
+  printf '3 12.34 2.5 0.0 0.0 0.0 85 24\r\n' >"$scratch/instrument"
+  sleep 0.25
+  grep -qF "$expected" "$scratch/datagrams" 2>/dev/null && break
+done
+wait "$headless_pid" || { cat "$scratch/headless.txt"; exit 1; }
+kill "$receiver_pid" 2>/dev/null || true
+if ! grep -qF "$expected" "$scratch/datagrams"; then
+  echo "pelmlog-headless.exe sent no sounding datagram for the line on COM5"
+  tail -c 400 "$scratch/headless.txt"
+  exit 1
+fi
+echo "pelmlog-headless.exe on COM5 sent the sounding datagram: $expected"
+
+# Ctrl+C (Wine passes SIGINT on as the console's Ctrl+C) ends the logger cleanly, log closed.
+wine build/mingw/src/cli/pelmlog-headless.exe --log "$scratch/stop.dlo" >"$scratch/stop.txt" 2>&1 &
+headless_pid=$!
+for _ in $(seq 100); do
+  [ -e "$scratch/stop.dlo" ] && break
+  sleep 0.1
+done
+sleep 1
+kill -INT "$headless_pid"
+for _ in $(seq 100); do
+  kill -0 "$headless_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$headless_pid" 2>/dev/null; then
+  echo "pelmlog-headless.exe did not end on Ctrl+C"
+  kill -KILL "$headless_pid"
+  exit 1
+fi
+wait "$headless_pid" || { echo "pelmlog-headless.exe ended on Ctrl+C with exit code $?"; exit 1; }
+echo "pelmlog-headless.exe ended on Ctrl+C with exit code 0"
 
 # The same log exported by both builds: byte for byte the same files.
 linux_headless=build/ci/src/cli/pelmlog-headless

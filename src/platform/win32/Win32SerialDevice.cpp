@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "comms/PortMap.h"
+#include "platform/RemainingTime.h"
 #include "platform/SerialPorts.h"
 #include "win32/WindowsError.h"
 
@@ -15,14 +16,6 @@ namespace pelm {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-// What is left of a wait of timeoutMs begun at start; -1 stays "no limit".
-int RemainingMs(int timeoutMs, SteadyClock::time_point start) {
-    if (timeoutMs < 0) return -1;
-    const auto spent =
-        std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
-    return spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
-}
 
 DWORD WaitTime(int timeoutMs) {
     return timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);

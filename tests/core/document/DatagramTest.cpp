@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,30 @@ namespace {
 
 constexpr int kAscii = 4;
 
+TEST(Datagram, EachGoodDepthSendsTheNineValuesAsOneLineOfText) {
+    LoopbackReceiver listener;
+    DocFixture f;
+    CPelmDoc& d = *f.doc;
+    d.CreateDgramSocket(listener.Port());
+    ASSERT_EQ(d.m_dgram.m_nSocketPort, listener.Port());
+    d.m_sounder.m_sounderFormat = kAscii;
+
+    d.OnDepthString("5.5");
+    EXPECT_EQ(listener.Receive(), std::optional<std::string>("0  5.50   0   0  0.00  0.0 100 0 0"));
+
+    // Every field at a width it overflows or pads, and the rounding of each conversion.
+    d.m_sounder.m_sounderFormat = 0;
+    d.m_pitch = -12.5;
+    d.m_roll = 179.6;
+    d.m_heave = -1.005;
+    d.OnDepthString("-3 123.456 -99.95 0 0 0 255 65535");
+    EXPECT_EQ(listener.Receive(),
+              std::optional<std::string>("-3 123.46 -12 180 -1.00 -100.0 255 65535 0"));
+    EXPECT_TRUE(f.ui.beeps.empty());
+}
+
+// Descriptor limits are POSIX; on Windows a socket that cannot be made is not provoked.
+#ifndef _WIN32
 // Takes every file descriptor the process may still open, so that the system refuses to
 // create a socket until this goes out of scope.
 class DescriptorsUsedUp {
@@ -45,28 +71,6 @@ class DescriptorsUsedUp {
     rlimit m_saved{};
     std::vector<int> m_held;
 };
-
-TEST(Datagram, EachGoodDepthSendsTheNineValuesAsOneLineOfText) {
-    LoopbackReceiver listener;
-    DocFixture f;
-    CPelmDoc& d = *f.doc;
-    d.CreateDgramSocket(listener.Port());
-    ASSERT_EQ(d.m_dgram.m_nSocketPort, listener.Port());
-    d.m_sounder.m_sounderFormat = kAscii;
-
-    d.OnDepthString("5.5");
-    EXPECT_EQ(listener.Receive(), std::optional<std::string>("0  5.50   0   0  0.00  0.0 100 0 0"));
-
-    // Every field at a width it overflows or pads, and the rounding of each conversion.
-    d.m_sounder.m_sounderFormat = 0;
-    d.m_pitch = -12.5;
-    d.m_roll = 179.6;
-    d.m_heave = -1.005;
-    d.OnDepthString("-3 123.456 -99.95 0 0 0 255 65535");
-    EXPECT_EQ(listener.Receive(),
-              std::optional<std::string>("-3 123.46 -12 180 -1.00 -100.0 255 65535 0"));
-    EXPECT_TRUE(f.ui.beeps.empty());
-}
 
 TEST(Datagram, SocketFailureTurnsOutputOffForTheRestOfTheRun) {
     LoopbackReceiver listener;
@@ -102,6 +106,7 @@ TEST(Datagram, SocketFailureTurnsOutputOffForTheRestOfTheRun) {
     EXPECT_TRUE(listener.NothingBeforeMarker());
     EXPECT_TRUE(f.ui.beeps.empty());
 }
+#endif
 
 TEST(Datagram, PortZeroDeletesTheSocketWithoutAWord) {
     LoopbackReceiver listener;

@@ -3,7 +3,9 @@
 #include "comms/PortMap.h"
 #include "document/Hints.h"
 #include "support/DocFixture.h"
+#ifndef _WIN32
 #include "support/PseudoTerminal.h"
+#endif
 
 namespace pelm::test {
 namespace {
@@ -156,9 +158,14 @@ TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
         return true;
     };
     f.doc->OnGpsConnect();
-    EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Failed to open COM3:\n"
-                                                      "/nonexistent/pelmlog-no-such-tty: "
-                                                      "No such file or directory"});
+    ASSERT_EQ(f.ui.messages.size(), 1U);
+    const std::string named = "Failed to open COM3:\n/nonexistent/pelmlog-no-such-tty: ";
+    EXPECT_EQ(f.ui.messages[0].rfind(named, 0), 0U) << f.ui.messages[0];
+#ifdef _WIN32
+    EXPECT_GT(f.ui.messages[0].size(), named.size());  // the system's reason, in its words
+#else
+    EXPECT_EQ(f.ui.messages[0], named + "No such file or directory");
+#endif
     EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
     EXPECT_FALSE(f.doc->m_gpsHandlerIdle);
     EXPECT_EQ(f.doc->m_gpsPort.m_port, 0);
@@ -210,6 +217,8 @@ namespace pelm::test {
 namespace {
 
 // A disconnected instrument leaves no figure behind that could pass for a current one.
+// It drives a pseudo-terminal; on Windows the serial layer has tests of its own.
+#ifndef _WIN32
 TEST(Document, DisconnectingReplacesTheLastDepthAndPositionTexts) {
     PseudoTerminal sounder;
     PseudoTerminal gps;
@@ -234,6 +243,7 @@ TEST(Document, DisconnectingReplacesTheLastDepthAndPositionTexts) {
     EXPECT_EQ(f.doc->m_positionText, "no position: GPS disconnected");
     ClearPortDevicePaths();
 }
+#endif
 
 }  // namespace
 }  // namespace pelm::test

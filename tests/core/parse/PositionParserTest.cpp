@@ -10,7 +10,9 @@
 #include "document/Hints.h"
 #include "parse/PositionSettings.h"
 #include "support/DocFixture.h"
+#ifndef _WIN32
 #include "support/PseudoTerminal.h"
+#endif
 #include "support/Visible.h"
 
 namespace pelm::test {
@@ -365,6 +367,8 @@ TEST(PositionParser, PresetsAndDerivedSettings) {
     }
 }
 
+// It drives a pseudo-terminal; on Windows the serial layer has tests of its own.
+#ifndef _WIN32
 TEST(PositionParser, SentencesPastTheIdTestsEmptyTheGpsQueue) {
     PseudoTerminal gps;
     ParserFixture f([](CPelmDoc& d) { UsePreset(d, kGga); });
@@ -394,6 +398,7 @@ TEST(PositionParser, SentencesPastTheIdTestsEmptyTheGpsQueue) {
     d.m_gpsPort.Close();
     ClearPortDevicePaths();
 }
+#endif
 
 TEST(PositionParser, TestDataSpiralIsAcceptedWithTheGgaLayout) {
     ParserFixture f([](CPelmDoc& d) { UsePreset(d, kGga); });

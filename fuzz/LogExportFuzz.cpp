@@ -7,8 +7,6 @@
 // whole. Each HEX line gives back the record's bytes and each ASCII number is written as the C
 // library's "%*.*f" writes it. Export: it finishes, leaves no scratch file, and holds exactly
 // the lines of the records read.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -42,9 +41,16 @@ const fs::path& ScratchDir() {
         std::error_code noShm;
         const fs::path base =
             fs::is_directory("/dev/shm", noShm) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string name = (base / "pelm-log-fuzz-XXXXXX").string();
-        if (mkdtemp(name.data()) == nullptr) pelm::fuzz::Fail("scratch folder");
-        auto* path = new fs::path(name);
+        // A name no other run holds: created anew, never taken over.
+        std::random_device random;
+        fs::path made;
+        for (int attempt = 0; attempt < 100 && made.empty(); ++attempt) {
+            const fs::path candidate = base / ("pelm-log-fuzz-" + std::to_string(random()));
+            std::error_code taken;
+            if (fs::create_directory(candidate, taken)) made = candidate;
+        }
+        if (made.empty()) pelm::fuzz::Fail("scratch folder");
+        auto* path = new fs::path(made);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(ScratchDir(), ignored);

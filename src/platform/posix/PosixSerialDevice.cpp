@@ -11,10 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 
-#include "comms/PortMap.h"
 #include "platform/RemainingTime.h"
 #include "posix/SerialTermios.h"
 #include "system/ErrorText.h"
@@ -368,15 +366,6 @@ std::string DefaultSerialDevicePath(int port) {
     if (port >= 11 && port <= 30) return "/dev/ttyUSB" + std::to_string(port - 11);
     if (port >= 31 && port <= 50) return "/dev/ttyACM" + std::to_string(port - 31);
     return {};
-}
-
-std::string SerialDevicePath(int port) {
-    if (auto path = PortDevicePathOverride(port)) return *path;
-    if (port >= 1 && port <= kMaxPortNumber) {
-        const std::string name = "PELMLOG_PORT_" + std::to_string(port);
-        if (const char* path = std::getenv(name.c_str())) return path;
-    }
-    return DefaultSerialDevicePath(port);
 }
 
 }  // namespace pelm

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <mutex>
 
 #include "comms/PortMap.h"
@@ -396,15 +395,6 @@ std::unique_ptr<SerialDevice> MakeSerialDevice() {
 
 std::string DefaultSerialDevicePath(int port) {
     return port >= 1 && port <= kMaxPortNumber ? PortName(port) : std::string();
-}
-
-std::string SerialDevicePath(int port) {
-    if (auto path = PortDevicePathOverride(port)) return *path;
-    if (port >= 1 && port <= kMaxPortNumber) {
-        const std::string name = "PELMLOG_PORT_" + std::to_string(port);
-        if (const char* path = std::getenv(name.c_str())) return path;
-    }
-    return DefaultSerialDevicePath(port);
 }
 
 }  // namespace pelm

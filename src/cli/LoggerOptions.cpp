@@ -8,6 +8,7 @@
 #include "NumberOption.h"
 #include "comms/PortMap.h"
 #include "parse/PositionSettings.h"
+#include "platform/SerialPorts.h"
 
 namespace pelm {
 
@@ -35,8 +36,6 @@ constexpr const char* kWindowUsage =
     "                            that exists is added to\n";
 
 constexpr const char* kSetupUsage =
-    "set-up options:\n"
-    "  --port N=DEVICE           open DEVICE (e.g. /dev/ttyUSB0) as port COM<N>\n"
     "  --echo-port N             connect the echo sounder on port COM<N> (1 to 50) at start\n"
     "  --gps-port N              connect the GPS on port COM<N> (1 to 50) at start\n"
     "  --echo-line LINE          the echo sounder's line, e.g. 9600 or 4800,7E2: a baud rate\n"
@@ -122,7 +121,11 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
                                  std::ostream& out, std::ostream& err) {
     const bool headless = program == LoggerProgram::Headless;
     const std::string name = headless ? "pelmlog-headless" : "pelmlog";
-    const std::string usage = std::string(headless ? kHeadlessUsage : kWindowUsage) + kSetupUsage;
+    // The example device is one this system has: a USB adapter's name, or a COM port's.
+    const std::string usage = std::string(headless ? kHeadlessUsage : kWindowUsage) +
+                              "set-up options:\n"
+                              "  --port N=DEVICE           open DEVICE (e.g. " +
+                              DefaultSerialDevicePath(11) + ") as port COM<N>\n" + kSetupUsage;
     ParsedOptions parsed;
     LoggerOptions& o = parsed.options;
 

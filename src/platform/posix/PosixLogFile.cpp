@@ -26,8 +26,7 @@ bool PosixLogFile::Open(const std::string& path) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK) {
-            m_error = "Cannot open " + path + ": it is in use by another program.";
-            if (m_error.size() > 255) m_error.resize(255);
+            SetErrorReason("Cannot open", "it is in use by another program.");
         } else {
             SetError("Cannot open", error);
         }

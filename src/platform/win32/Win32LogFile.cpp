@@ -56,8 +56,7 @@ bool Win32LogFile::Open(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION) {
-            m_error = "Cannot open " + path + ": it is in use by another program.";
-            if (m_error.size() > 255) m_error.resize(255);
+            SetErrorReason("Cannot open", "it is in use by another program.");
         } else {
             SetErrorReason("Cannot open", WindowsErrorText(error));
         }

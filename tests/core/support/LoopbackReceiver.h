@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <winsock2.h>
+
+#include "platform/UdpNetwork.h"
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,14 +31,8 @@ class LoopbackReceiver {
     static int Poll(pollfd* p, int waitMs) {
         return ::WSAPoll(p, 1, waitMs);
     }
-    static void StartSockets() {
-        static const bool started = [] {
-            WSADATA data{};
-            return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        }();
-        (void)started;
-    }
 #else
+    static void StartSockets() {}  // POSIX sockets need no start-up
     using Socket = int;
     using AddressSize = socklen_t;
     static constexpr Socket kNone = -1;
@@ -46,7 +42,6 @@ class LoopbackReceiver {
     static int Poll(pollfd* p, int waitMs) {
         return ::poll(p, 1, waitMs);
     }
-    static void StartSockets() {}
 #endif
 
   public:

@@ -39,8 +39,10 @@ trap 'exit 130' INT TERM
 "$build/sim/pelmlog-sim" --echo-link "$links/echo" --gps-link "$links/gps" --gps-format GGA \
   --seed 1 >"$links/sim.txt" &
 started+=($!)
+# The simulator makes the links before it writes its two start-up lines: once both lines are
+# there, the links are too and sim.txt is whole.
 for _ in $(seq 100); do
-  [[ -e $links/echo && -e $links/gps ]] && break
+  [[ -f $links/sim.txt ]] && (($(wc -l <"$links/sim.txt") >= 2)) && break
   sleep 0.1
 done
 cat "$links/sim.txt"

@@ -17,11 +17,19 @@ constexpr double kDepthNoise = 0.03;
 // Soft mud over the seabed that the low frequency goes through.
 constexpr double kSediment = 0.2;
 
+// Only NMEA sentences carry a checksum to get wrong.
+FaultSet PossibleFaults(SounderFormat format) {
+    FaultSet possible = FaultSet().With(Fault::Garbage).With(Fault::Dropout).With(Fault::Overlong);
+    if (format == SounderFormat::Nmea) possible = possible.With(Fault::Checksum);
+    return possible;
+}
+
 }  // namespace
 
 EchoSounder::EchoSounder(const SurveyScene& scene, const Settings& settings)
     : m_scene(scene),
       m_settings(settings),
+      m_possibleFaults(PossibleFaults(settings.format)),
       m_noise(settings.seed, kNoiseStream),
       m_dice(settings.faults, settings.faultRate, settings.seed, kFaultStream) {}
 
@@ -40,12 +48,6 @@ Ping EchoSounder::PingAt(double seconds) {
     return p;
 }
 
-FaultSet EchoSounder::PossibleFaults() const {
-    FaultSet possible = FaultSet().With(Fault::Garbage).With(Fault::Dropout).With(Fault::Overlong);
-    if (m_settings.format == SounderFormat::Nmea) possible = possible.With(Fault::Checksum);
-    return possible;
-}
-
 std::vector<OutgoingLine> EchoSounder::TakeDue() {
     const double t = NextDue();
     ++m_slot;
@@ -54,7 +56,7 @@ std::vector<OutgoingLine> EchoSounder::TakeDue() {
     std::vector<OutgoingLine> out;
     bool sent = false;
     for (const SounderLine& line : SounderLines(m_settings.format, m_settings.nmea, ping)) {
-        const std::optional<Fault> fault = m_dice.Roll(PossibleFaults());
+        const std::optional<Fault> fault = m_dice.Roll(m_possibleFaults);
         if (fault == Fault::Dropout) {
             m_silentUntil = t + m_settings.dropout;
             out.push_back({"", DropoutTruth("sounding", t, m_settings.dropout)});

@@ -34,10 +34,10 @@ class EchoSounder final : public LineSource {
     Ping PingAt(double seconds);
 
   private:
-    FaultSet PossibleFaults() const;
-
     const SurveyScene& m_scene;
     Settings m_settings;
+    // The faults a line of this format can have.
+    const FaultSet m_possibleFaults;
     Random m_noise;
     FaultDice m_dice;
     long m_slot = 0;

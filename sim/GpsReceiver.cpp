@@ -14,11 +14,20 @@ constexpr double kAntennaHeight = 1.8;
 // Geoid above the ellipsoid around the survey; a constant is close enough over one block.
 constexpr double kGeoidSeparation = 40.3;
 
+// Only NMEA sentences carry a checksum, and only layouts with a way to say so can lose the fix.
+FaultSet PossibleFaults(GpsLayout layout) {
+    FaultSet possible = FaultSet().With(Fault::Garbage).With(Fault::Dropout).With(Fault::Overlong);
+    if (IsNmea(layout)) possible = possible.With(Fault::Checksum);
+    if (!NoFixLines(layout, Fix{}).empty()) possible = possible.With(Fault::NoFix);
+    return possible;
+}
+
 }  // namespace
 
 GpsReceiver::GpsReceiver(const SurveyScene& scene, const Settings& settings)
     : m_scene(scene),
       m_settings(settings),
+      m_possibleFaults(PossibleFaults(settings.layout)),
       m_dice(settings.faults, settings.faultRate, settings.seed, kFaultStream) {}
 
 Fix GpsReceiver::FixAt(double seconds) const {
@@ -38,13 +47,6 @@ Fix GpsReceiver::FixAt(double seconds) const {
     return f;
 }
 
-FaultSet GpsReceiver::PossibleFaults() const {
-    FaultSet possible = FaultSet().With(Fault::Garbage).With(Fault::Dropout).With(Fault::Overlong);
-    if (IsNmea(m_settings.layout)) possible = possible.With(Fault::Checksum);
-    if (!NoFixLines(m_settings.layout, Fix{}).empty()) possible = possible.With(Fault::NoFix);
-    return possible;
-}
-
 std::vector<OutgoingLine> GpsReceiver::NoFix(double seconds, const Fix& fix) const {
     std::vector<OutgoingLine> out;
     for (const std::string& line : NoFixLines(m_settings.layout, fix)) {
@@ -58,7 +60,7 @@ std::vector<OutgoingLine> GpsReceiver::TakeDue() {
     const double t = NextDue();
     ++m_slot;
     if (t < m_silentUntil) return {};
-    const std::optional<Fault> fault = m_dice.Roll(PossibleFaults());
+    const std::optional<Fault> fault = m_dice.Roll(m_possibleFaults);
     if (fault == Fault::Dropout) {
         m_silentUntil = t + m_settings.dropout;
         return {{"", DropoutTruth("fix", t, m_settings.dropout)}};

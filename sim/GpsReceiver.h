@@ -32,11 +32,12 @@ class GpsReceiver final : public LineSource {
     Fix FixAt(double seconds) const;
 
   private:
-    FaultSet PossibleFaults() const;
     std::vector<OutgoingLine> NoFix(double seconds, const Fix& fix) const;
 
     const SurveyScene& m_scene;
     Settings m_settings;
+    // The faults a fix in this layout can have.
+    const FaultSet m_possibleFaults;
     FaultDice m_dice;
     long m_slot = 0;
     long m_taken = 0;

@@ -24,7 +24,6 @@ SerialPacer::SerialPacer(int baud)
       m_chunk(std::max(1, baud / kBitsPerByte / kChunksPerSecond)) {}
 
 void SerialPacer::Queue(OutgoingLine line) {
-    m_backlog += line.bytes.size();
     m_lines.push_back(std::move(line));
 }
 
@@ -47,7 +46,6 @@ SerialPacer::Written SerialPacer::WriteDue(int fd, Clock::time_point now) {
             }
             const auto bytes = static_cast<std::size_t>(sent);
             m_offset += bytes;
-            m_backlog -= bytes;
             m_free = std::max(m_free, now) + m_byteTime * static_cast<long>(bytes);
         }
         if (m_offset < line.bytes.size()) continue;

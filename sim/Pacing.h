@@ -21,8 +21,6 @@ class SerialPacer {
 
     void Queue(OutgoingLine line);
     bool Idle() const { return m_lines.empty(); }
-    // Bytes queued and not yet written.
-    std::size_t Backlog() const { return m_backlog; }
     // When the next chunk is due; Clock::time_point::max() while idle.
     Clock::time_point NextWrite() const;
     // When the wire is free for a new line.
@@ -42,7 +40,6 @@ class SerialPacer {
     std::size_t m_chunk;
     std::deque<OutgoingLine> m_lines;
     std::size_t m_offset = 0;
-    std::size_t m_backlog = 0;
     // When the wire is free for the next chunk.
     Clock::time_point m_free{};
 };

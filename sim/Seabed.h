@@ -6,7 +6,7 @@ namespace pelm::sim {
 // The seabed slopes down to the north-east, rolls gently, and is cut by a dredged channel
 // crossing the survey lines at an angle, so a run over it shows slopes and a clear trough.
 
-// Depth of the seabed below chart datum, in metres; never shallower than 1.5 m.
+// Depth of the seabed below chart datum, in metres; never shallower than 1 m.
 double SeabedDepth(double east, double north);
 
 // Height of the water above chart datum after `seconds` of the run: a slow semi-diurnal tide.

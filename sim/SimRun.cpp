@@ -91,6 +91,8 @@ class Run {
     }
     void AnnouncePorts();
     void WarnIfTooFast(const Channel& ch);
+    bool AnyPty() const;
+    void DropListenerInput() const;
     // False when a stop was asked for while waiting.
     bool WaitForListeners();
     bool TakeDueLines(double elapsed);
@@ -205,15 +207,23 @@ void Run::AnnouncePorts() {
     for (const auto& ch : m_channels) WarnIfTooFast(*ch);
 }
 
+bool Run::AnyPty() const {
+    return std::any_of(m_channels.begin(), m_channels.end(),
+                       [](const auto& ch) { return ch->pty != nullptr; });
+}
+
+// The instruments take no commands: what listeners send them is read and dropped.
+void Run::DropListenerInput() const {
+    for (const auto& ch : m_channels) {
+        if (ch->pty) ch->pty->DropInput();
+    }
+}
+
 bool Run::WaitForListeners() {
-    const bool anyPty = std::any_of(m_channels.begin(), m_channels.end(),
-                                    [](const auto& ch) { return ch->pty != nullptr; });
-    if (!m_o.wait || !anyPty) return true;
+    if (!m_o.wait || !AnyPty()) return true;
     while (!std::all_of(m_channels.begin(), m_channels.end(),
                         [](const auto& ch) { return ch->Listening(); })) {
-        for (const auto& ch : m_channels) {
-            if (ch->pty) ch->pty->DropInput();
-        }
+        DropListenerInput();
         if (m_stop.SleepUntil(Clock::now() + std::chrono::milliseconds(20))) return false;
     }
     return !m_stop.SleepUntil(Clock::now() + kSettle);
@@ -294,9 +304,7 @@ int Run::Go() {
     bool generating = true;
     while (true) {
         const Clock::time_point now = Clock::now();
-        for (const auto& ch : m_channels) {
-            if (ch->pty) ch->pty->DropInput();
-        }
+        DropListenerInput();
         if (generating) generating = TakeDueLines(Seconds(now - m_start));
         if (!WriteDue(now)) return 1;
         const bool drained = std::all_of(m_channels.begin(), m_channels.end(),
@@ -304,9 +312,7 @@ int Run::Go() {
         if (!generating && drained) break;
         if (m_stop.SleepUntil(NextWake(generating))) return 0;
     }
-    const bool anyPty = std::any_of(m_channels.begin(), m_channels.end(),
-                                    [](const auto& ch) { return ch->pty != nullptr; });
-    if (anyPty) m_stop.SleepUntil(Clock::now() + kLinger);
+    if (AnyPty()) m_stop.SleepUntil(Clock::now() + kLinger);
     return 0;
 }
 

@@ -45,8 +45,4 @@ bool StopRequest::SleepUntil(std::chrono::steady_clock::time_point until) {
     return g_stopAsked != 0;
 }
 
-bool StopRequest::Asked() const {
-    return g_stopAsked != 0;
-}
-
 }  // namespace pelm::sim

@@ -17,7 +17,6 @@ class StopRequest {
 
     // Sleeps until `until` or a stop; true once a stop has been asked for.
     bool SleepUntil(std::chrono::steady_clock::time_point until);
-    bool Asked() const;
 
   private:
     sigset_t m_unblocked{};

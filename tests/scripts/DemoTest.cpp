@@ -10,25 +10,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/Eventually.h"
 #include "support/LoopbackReceiver.h"
-#include "support/PseudoTerminal.h"
+#include "support/ScratchDir.h"
 
 extern char** environ;
 
 namespace pelm::test {
 namespace {
-
-// The bytes of a file, empty while it does not exist.
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Whether the log holds a record of the type (the byte at offset 38 of each 40-byte record):
 // 0x10 a depth, 0x21 a geographic position.
@@ -45,9 +37,7 @@ bool HoldsRecordOfType(const std::string& log, unsigned char type) {
 TEST(Demo, WithoutADisplayItLogsInTheTerminalAndCtrlCLeavesNothingBehind) {
     LoopbackReceiver listener;
     ASSERT_GT(listener.Port(), 0);
-    const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) /
-                                       ("pelmlog-demo-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(data);
+    const ScratchDir data("demo");
 
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -55,7 +45,7 @@ TEST(Demo, WithoutADisplayItLogsInTheTerminalAndCtrlCLeavesNothingBehind) {
         if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("WAYLAND_DISPLAY=", 0) == 0) continue;
         environment.push_back(entry);
     }
-    environment.push_back("XDG_DATA_HOME=" + data.string());
+    environment.push_back("XDG_DATA_HOME=" + data.Dir().string());
     environment.push_back("PELMLOG_DEMO_DGRAM_PORT=" + std::to_string(listener.Port()));
     std::vector<char*> envp;
     for (auto& entry : environment) envp.push_back(entry.data());
@@ -80,15 +70,15 @@ TEST(Demo, WithoutADisplayItLogsInTheTerminalAndCtrlCLeavesNothingBehind) {
     ::posix_spawnattr_destroy(&attributes);
     ASSERT_EQ(spawned, 0);
 
-    const std::string log = (data / "pelmlog" / "demo.dlo").string();
+    const std::string log = (data.Dir() / "pelmlog" / "demo.dlo").string();
     EXPECT_TRUE(listener.Receive(10000).has_value()) << "no datagram within 10 s";
     EXPECT_TRUE(Eventually(
         [&] {
-            const std::string bytes = FileBytes(log);
+            const std::string bytes = ScratchDir::Read(log);
             return HoldsRecordOfType(bytes, 0x10) && HoldsRecordOfType(bytes, 0x21);
         },
         std::chrono::seconds(10)))
-        << log << " holds " << FileBytes(log).size() << " bytes";
+        << log << " holds " << ScratchDir::Read(log).size() << " bytes";
 
     ::kill(-demo, SIGINT);
     int status = 0;
@@ -97,7 +87,6 @@ TEST(Demo, WithoutADisplayItLogsInTheTerminalAndCtrlCLeavesNothingBehind) {
     EXPECT_TRUE(Eventually([&] { return ::kill(-demo, 0) != 0 && errno == ESRCH; }))
         << "a process of the demo still runs";
     ::kill(-demo, SIGKILL);
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace

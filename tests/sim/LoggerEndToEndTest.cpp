@@ -3,27 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "JsonLines.h"
 #include "support/ChildProcess.h"
 #include "support/LoopbackReceiver.h"
+#include "support/ScratchDir.h"
 
 namespace pelm::sim::test {
 namespace {
 
 using pelm::test::ChildProcess;
-
-// Whether this build's logger writes its readings as JSON lines.
-bool LoggerWritesJson() {
-    ChildProcess help("headless-help", {PELMLOG_HEADLESS_BINARY, "--help"});
-    help.ExitCode();
-    return help.Output().find("--json") != std::string::npos;
-}
 
 // The device a start-up line of the simulator names: "GPS (GGA): /dev/pts/8".
 std::string DeviceOf(const std::string& line) {
@@ -109,8 +100,8 @@ struct Survey {
 
 Survey RunSurvey(const Layout& layout, std::vector<std::string> simOptions) {
     Survey s;
-    const std::string truthPath =
-        ::testing::TempDir() + "pelmlog-sim-truth-" + std::to_string(::getpid()) + ".jsonl";
+    const pelm::test::ScratchDir scratch("sim-survey");
+    const std::string truthPath = scratch.Path("truth.jsonl");
     pelm::test::LoopbackReceiver datagrams;
     std::vector<std::string> simArgs{PELMLOG_SIM_BINARY,
                                      "--sounder-format",
@@ -149,12 +140,8 @@ Survey RunSurvey(const Layout& layout, std::vector<std::string> simOptions) {
                     std::to_string(loggerExit.value_or(-1)) + "\nsimulator\n" + sim.Both() +
                     "logger\n" + logger.Both();
     }
-    std::ifstream in(truthPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    s.truth = JsonLinesOf(text.str());
+    s.truth = JsonLinesOf(pelm::test::ScratchDir::Read(truthPath));
     s.read = JsonLinesOf(logger.Output());
-    std::remove(truthPath.c_str());
     return s;
 }
 
@@ -190,7 +177,6 @@ void PrintTo(const Combination& c, std::ostream* out) {
 class EveryFormat : public ::testing::TestWithParam<Combination> {};
 
 TEST_P(EveryFormat, TheLoggerReadsEverySentenceAsSent) {
-    if (!LoggerWritesJson()) GTEST_SKIP() << "this pelmlog-headless has no --json";
     const Combination& c = GetParam();
     const Survey s = RunSurvey(c.layout, {"--count", "40", "--seed", "11", "--nmea-depth",
                                           c.nmeaDepth, "--origin", c.origin});
@@ -227,7 +213,6 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 class EveryFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(EveryFault, TheLoggerRidesItOutAndReadsNothingWrong) {
-    if (!LoggerWritesJson()) GTEST_SKIP() << "this pelmlog-headless has no --json";
     const FaultCase& c = GetParam();
     const Survey s = RunSurvey(c.layout, {"--count", "60", "--seed", "5", "--faults", c.fault,
                                           "--fault-rate", "0.15", "--dropout", "0.3"});

@@ -4,37 +4,18 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "JsonLines.h"
 #include "support/ChildProcess.h"
+#include "support/ScratchDir.h"
 
 namespace pelm::sim::test {
 namespace {
 
 using pelm::test::ChildProcess;
-
-std::string ScratchPath(const std::string& name) {
-    return ::testing::TempDir() + "pelmlog-sim-" + std::to_string(::getpid()) + "-" + name;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// An empty file for a run to write: --*-device only writes what exists.
-std::string EmptyFile(const std::string& name) {
-    const std::string path = ScratchPath(name);
-    std::ofstream(path).close();
-    return path;
-}
+using pelm::test::ScratchDir;
 
 std::vector<std::string> Sim(std::vector<std::string> options) {
     options.insert(options.begin(), PELMLOG_SIM_BINARY);
@@ -105,21 +86,21 @@ struct Capture {
     std::string startup;
 };
 
-Capture CaptureRun(const std::vector<std::string>& options) {
-    const std::string echo = EmptyFile("echo");
-    const std::string gps = EmptyFile("gps");
-    const std::string truth = ScratchPath("truth");
+Capture CaptureRun(const ScratchDir& scratch, const std::vector<std::string>& options) {
+    // Empty files for the run to write: --*-device only writes what exists.
+    const std::string echo = scratch.Write("echo", "");
+    const std::string gps = scratch.Write("gps", "");
+    const std::string truth = scratch.Path("truth");
     std::vector<std::string> args =
         Sim({"--echo-device", echo, "--gps-device", gps, "--truth", truth, "--baud", "4000000"});
     args.insert(args.end(), options.begin(), options.end());
     ChildProcess sim("pelmlog-sim", args);
     Capture c;
     EXPECT_EQ(sim.ExitCode(), 0) << sim.Both();
-    c.echo = FileText(echo);
-    c.gps = FileText(gps);
-    c.truth = JsonLinesOf(FileText(truth));
+    c.echo = ScratchDir::Read(echo);
+    c.gps = ScratchDir::Read(gps);
+    c.truth = JsonLinesOf(ScratchDir::Read(truth));
     c.startup = sim.Output();
-    for (const std::string& path : {echo, gps, truth}) std::remove(path.c_str());
     return c;
 }
 
@@ -136,16 +117,17 @@ TEST(SimProcess, TheSameSeedGivesTheSameBytes) {
         "--fix-rate",       "20",  "--faults",     "garbage,dropout,checksum,nofix,overlong",
         "--fault-rate",     "0.2", "--dropout",    "0.1",
         "--sounder-format", "1",   "--nmea-depth", "BOTH"};
+    const ScratchDir scratch("sim");
     auto withSeed = [&](const char* seed) {
         std::vector<std::string> o = options;
         o.insert(o.end(), {"--seed", seed});
-        return CaptureRun(o);
+        return CaptureRun(scratch, o);
     };
     const Capture first = withSeed("9");
     const Capture again = withSeed("9");
     const Capture other = withSeed("10");
-    EXPECT_EQ(first.startup, "echo sounder (NMEA DPT and DBT): " + ScratchPath("echo") +
-                                 "\nGPS (GGA): " + ScratchPath("gps") + "\n");
+    EXPECT_EQ(first.startup, "echo sounder (NMEA DPT and DBT): " + scratch.Path("echo") +
+                                 "\nGPS (GGA): " + scratch.Path("gps") + "\n");
     EXPECT_GT(first.echo.size(), 30 * 20u);
     EXPECT_GT(first.gps.size(), 10 * 60u);
     EXPECT_EQ(first.echo, again.echo);
@@ -165,19 +147,21 @@ TEST(SimProcess, CountAndDurationEndTheRun) {
         {{"--duration", "0.55"}, 6, 2},
         {{"--no-echo", "--count", "3"}, 0, 3},
     };
+    const ScratchDir scratch("sim");
     for (const auto& c : cases) {
         std::vector<std::string> o{"--depth-rate", "10", "--fix-rate", "2", "--seed", "1"};
         o.insert(o.end(), c.options.begin(), c.options.end());
-        const Capture run = CaptureRun(o);
+        const Capture run = CaptureRun(scratch, o);
         EXPECT_EQ(Sent(run.truth, "sounding"), c.soundings) << c.options[0];
         EXPECT_EQ(Sent(run.truth, "fix"), c.fixes) << c.options[0];
     }
 }
 
 TEST(SimProcess, LinksNameThePortsUntilTheSimulatorStops) {
+    const ScratchDir scratch("sim");
     for (int signal : {SIGTERM, SIGINT}) {
-        const std::string echoLink = ScratchPath("echo-link");
-        const std::string gpsLink = ScratchPath("gps-link");
+        const std::string echoLink = scratch.Path("echo-link");
+        const std::string gpsLink = scratch.Path("gps-link");
         ChildProcess sim("pelmlog-sim",
                          Sim({"--echo-link", echoLink, "--gps-link", gpsLink, "--seed", "1"}));
         const std::vector<std::string> lines = sim.OutputLines(2);
@@ -202,13 +186,12 @@ TEST(SimProcess, LinksNameThePortsUntilTheSimulatorStops) {
 }
 
 TEST(SimProcess, ALinkPathHoldingAFileIsRefusedAndLeftAlone) {
-    const std::string path = ScratchPath("not-a-link");
-    std::ofstream(path) << "survey notes\n";
+    const ScratchDir scratch("sim");
+    const std::string path = scratch.Write("not-a-link", "survey notes\n");
     ChildProcess sim("pelmlog-sim", Sim({"--no-gps", "--echo-link", path, "--seed", "1"}));
     EXPECT_EQ(sim.ExitCode(), 1);
     EXPECT_EQ(sim.Errors(), "pelmlog-sim: " + path + " exists and is not a symbolic link\n");
-    EXPECT_EQ(FileText(path), "survey notes\n");
-    std::remove(path.c_str());
+    EXPECT_EQ(ScratchDir::Read(path), "survey notes\n");
 }
 
 // The lines that arrive on a pseudo-terminal, each with the time its line feed came.
@@ -242,11 +225,12 @@ std::vector<Arrival> ReadLines(const std::string& device, std::size_t count) {
 // A capture played into the echo sounder's port: a stamped line waits as long after the first
 // as its stamp says; a line without a stamp follows one ping interval later.
 TEST(SimProcess, ReplayKeepsTheCapturesTiming) {
-    const std::string capture = ScratchPath("capture.txt");
-    std::ofstream(capture, std::ios::binary) << "[1000.0] $SDDPT,12.34,0.50*66\r\n"
-                                             << "\n"
-                                             << "[1000.4] $SDDPT,12.30,0.50*62\n"
-                                             << "$SDDPT,12.28,0.50*68\n";
+    const ScratchDir scratch("sim");
+    const std::string capture = scratch.Write("capture.txt",
+                                              "[1000.0] $SDDPT,12.34,0.50*66\r\n"
+                                              "\n"
+                                              "[1000.4] $SDDPT,12.30,0.50*62\n"
+                                              "$SDDPT,12.28,0.50*68\n");
     ChildProcess sim("pelmlog-sim",
                      Sim({"--replay", capture, "--depth-rate", "10", "--baud", "115200"}));
     const std::vector<std::string> startup = sim.OutputLines(1);
@@ -261,25 +245,23 @@ TEST(SimProcess, ReplayKeepsTheCapturesTiming) {
     EXPECT_GE(lines[1].at - lines[0].at, std::chrono::milliseconds(350));
     EXPECT_GE(lines[2].at - lines[1].at, std::chrono::milliseconds(50));
     EXPECT_EQ(sim.ExitCode(), 0) << sim.Both();
-    std::remove(capture.c_str());
 }
 
 TEST(SimProcess, AsFastReplaysTheWholeCaptureToTheGps) {
-    const std::string capture = ScratchPath("fast.txt");
-    {
-        std::ofstream out(capture);
-        for (int i = 0; i < 200; ++i) out << "[" << i * 10 << "] 37=" << i << "\n";
+    const ScratchDir scratch("sim");
+    std::string lines;
+    for (int i = 0; i < 200; ++i) {
+        lines += "[" + std::to_string(i * 10) + "] 37=" + std::to_string(i) + "\n";
     }
-    const std::string device = EmptyFile("gps");
+    const std::string capture = scratch.Write("fast.txt", lines);
+    const std::string device = scratch.Write("gps", "");
     ChildProcess sim("pelmlog-sim", Sim({"--replay", capture, "--replay-to", "gps", "--as-fast",
                                          "--gps-device", device, "--baud", "4000000"}));
     EXPECT_EQ(sim.ExitCode(), 0) << sim.Both();
     std::string expected;
     for (int i = 0; i < 200; ++i) expected += "37=" + std::to_string(i) + "\r\n";
-    EXPECT_EQ(FileText(device), expected);
+    EXPECT_EQ(ScratchDir::Read(device), expected);
     EXPECT_EQ(sim.Output(), "GPS (replay of " + capture + "): " + device + "\n");
-    std::remove(capture.c_str());
-    std::remove(device.c_str());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,8 +30,7 @@ class ScratchDir {
   public:
     explicit ScratchDir(const std::string& kind)
         : m_dir(std::filesystem::temp_directory_path() /
-                ("pelm-" + kind + "-" + std::to_string(ProcessId()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                ("pelm-" + kind + "-" + std::to_string(ProcessId()) + "-" + TestName())) {
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
     }
@@ -52,6 +52,13 @@ class ScratchDir {
     }
 
   private:
+    // A parameterised test's name holds a "/": one folder, not a folder in a folder.
+    static std::string TestName() {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        return name;
+    }
+
     std::filesystem::path m_dir;
 };
 

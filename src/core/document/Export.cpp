@@ -14,14 +14,6 @@ namespace pelm {
 
 namespace {
 
-// Records between two looks at the progress window's Cancel button.
-constexpr unsigned kRecordsPerStep = 1 << 14;
-
-std::string Limited(std::string text) {
-    if (text.size() > 255) text.resize(255);
-    return text;
-}
-
 // Why the export may not put a file at path, or nothing. Only the file's status is asked:
 // nothing there is opened, so a FIFO or a device cannot hold the export up.
 const char* PlaceProblem(const std::string& path, const std::string& logPath) {
@@ -40,20 +32,25 @@ const char* PlaceProblem(const std::string& path, const std::string& logPath) {
 
 }  // namespace
 
-bool IsHexExportName(const std::string& path) {
+std::string ExtensionOf(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\");
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && name.find("hex", dot + 1) != std::string::npos;
+    const std::size_t dot = path.rfind('.');
+    // A dot before the last slash belongs to a folder's name, not the file's.
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot + 1);
+}
+
+bool IsHexExportName(const std::string& path) {
+    return ExtensionOf(path).find("hex") != std::string::npos;
 }
 
 std::string ExportTargetProblem(const std::string& path, const std::string& logPath) {
     const std::string scratch = ScratchPath(path);
     if (const char* problem = PlaceProblem(path, logPath)) {
-        return Limited("Cannot export to " + path + ": it " + problem);
+        return LimitedMessage("Cannot export to " + path + ": it " + problem);
     }
     if (const char* problem = PlaceProblem(scratch, logPath)) {
-        return Limited("Cannot export to " + path + ": " + scratch + " " + problem);
+        return LimitedMessage("Cannot export to " + path + ": " + scratch + " " + problem);
     }
     return {};
 }
@@ -63,19 +60,17 @@ std::string ScratchPath(const std::string& path) {
 }
 
 ExportResult ExportLog(CLogFile& log, CPelmData& record, const std::string& path, bool hex,
-                       ProgressWindow* progress, std::string& error) {
+                       ProgressWindow* progressWindow, std::string& error) {
     ExportFile out;
     if (!out.Open(path, log.Path(), error)) return ExportResult::Failed;
     log.SeekToBegin();
+    ExportProgress progress(progressWindow);
     std::uint64_t records = 0;
     while (out.Good() && record.ReadRecord(log)) {
         char* line = out.Reserve(kMaxAsciiLineSize);
         out.Advance(line + (hex ? record.FormatHex(line) : record.FormatAscii(line)));
-        if (++records % kRecordsPerStep == 0 && progress != nullptr &&
-            !progress->Step(records * kLogRecordSize)) {
-            out.Discard();
-            return ExportResult::Cancelled;
-        }
+        // out's destructor removes the scratch file.
+        if (!progress.Step(0, ++records)) return ExportResult::Cancelled;
     }
     return out.Commit(error) ? ExportResult::Done : ExportResult::Failed;
 }

@@ -10,6 +10,10 @@ class ProgressWindow;
 
 enum class ExportResult { Done, Cancelled, Failed };
 
+// What follows the last dot of the file name (the path after its last slash or backslash), as
+// written; empty when that name has no dot.
+std::string ExtensionOf(const std::string& path);
+
 // True when the chosen name asks for the HEX dump: its extension (after the last dot of the
 // file name) contains "hex", in lower case only; everything else gets the ASCII list.
 bool IsHexExportName(const std::string& path);

@@ -8,8 +8,10 @@
 #include <system_error>
 
 #include "document/Export.h"
+#include "document/PelmData.h"
 #include "document/PlainFile.h"
 #include "system/ErrorText.h"
+#include "system/UserInterface.h"
 
 namespace pelm {
 
@@ -17,13 +19,21 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 20;
 
-std::string FileError(const std::string& what, const std::string& path, int error) {
-    std::string text = what + " " + path + ": " + SystemErrorText(error);
+std::string FileError(const char* what, const std::string& path, const std::string& reason) {
+    return LimitedMessage(std::string(what) + " " + path + ": " + reason);
+}
+
+}  // namespace
+
+std::string LimitedMessage(std::string text) {
     if (text.size() > 255) text.resize(255);
     return text;
 }
 
-}  // namespace
+bool ExportProgress::Report(int pass, std::uint64_t records) {
+    return m_window->Step((static_cast<std::uint64_t>(pass) * m_size + records * kLogRecordSize) /
+                          m_passes);
+}
 
 ExportFile::ExportFile() : m_block(kBlock) {}
 
@@ -41,7 +51,7 @@ bool ExportFile::Open(const std::string& path, const std::string& logPath, std::
         if (std::FILE* writable = std::fopen(path.c_str(), "r+b")) {
             std::fclose(writable);
         } else {
-            error = FileError("Cannot create", path, errno);
+            error = FileError("Cannot create", path, SystemErrorText(errno));
             return false;
         }
     }
@@ -49,7 +59,7 @@ bool ExportFile::Open(const std::string& path, const std::string& logPath, std::
     std::remove(scratch.c_str());
     m_out.reset(std::fopen(scratch.c_str(), "wbx"));
     if (!m_out) {
-        error = FileError("Cannot create", path, errno);
+        error = FileError("Cannot create", path, SystemErrorText(errno));
         return false;
     }
     m_path = path;
@@ -84,13 +94,12 @@ bool ExportFile::Commit(std::string& error) {
     const bool closed = std::fclose(m_out.release()) == 0;
     if (!closed && m_writeError == 0) m_writeError = errno != 0 ? errno : EIO;
     if (m_writeError != 0) {
-        error = FileError("Cannot write", m_path, m_writeError);
+        error = FileError("Cannot write", m_path, SystemErrorText(m_writeError));
         Discard();
         return false;
     }
     if (std::string reason; !RenameOver(m_scratch, m_path, reason)) {
-        error = "Cannot create " + m_path + ": " + reason;
-        if (error.size() > 255) error.resize(255);
+        error = FileError("Cannot create", m_path, reason);
         Discard();
         return false;
     }

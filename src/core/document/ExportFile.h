@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,36 @@
 #include "document/PlainFile.h"
 
 namespace pelm {
+
+class ProgressWindow;
+
+// The text cut to 255 characters, the most an export message runs to, as the log's own do.
+std::string LimitedMessage(std::string text);
+
+// Tells the progress window how far an export is, looking at its Cancel button every
+// kRecordsPerStep records: passes over the log, each a share of the log's size bytes (needed
+// only from the second pass on). Step gives false once the surveyor cancelled.
+class ExportProgress {
+  public:
+    static constexpr std::uint64_t kRecordsPerStep = 1 << 14;
+
+    explicit ExportProgress(ProgressWindow* window, std::uint64_t passes = 1,
+                            std::uint64_t size = 0)
+        : m_window(window), m_passes(passes), m_size(size) {}
+    // Once per record: records read so far in pass (from 0).
+    bool Step(int pass, std::uint64_t records) {
+        if (m_window == nullptr || ++m_calls % kRecordsPerStep != 0) return true;
+        return Report(pass, records);
+    }
+
+  private:
+    bool Report(int pass, std::uint64_t records);
+
+    ProgressWindow* m_window;
+    std::uint64_t m_passes;
+    std::uint64_t m_size;
+    std::uint64_t m_calls = 0;
+};
 
 // The file an export writes. Text goes into large blocks (one write per megabyte instead of one
 // per line) of a scratch file beside the target, which takes the target's place only once all

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "document/ExportFile.h"
 #include "document/RecordFormat.h"
 #include "export/RecordTime.h"
@@ -56,11 +54,8 @@ class CsvWriter : public SurveyWriter {
             p = PutNumber(p, item.roll, 2, "");
             *p++ = ',';
         } else {
-            std::memcpy(p, ",,,,,", 5);
-            p += 5;
-            const std::string name = EventName(item.eventNo);
-            std::memcpy(p, name.data(), name.size());
-            p += name.size();
+            p = PutText(p, ",,,,,");
+            p = PutText(p, EventName(item.eventNo));
         }
         *p++ = '\r';
         *p++ = '\n';

@@ -1,4 +1,3 @@
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -10,11 +9,6 @@
 namespace pelm {
 
 namespace {
-
-char* Put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
 
 char* PutTime(char* out, std::int64_t ms) {
     *out++ = '"';
@@ -47,32 +41,32 @@ class GeoJsonWriter : public SurveyWriter {
         char* p = out.Reserve(10 * kNumberRoom);
         p = StartFeature(p);
         if (item.positioned) {
-            p = Put(p, "{\"type\":\"Point\",\"coordinates\":");
+            p = PutText(p, "{\"type\":\"Point\",\"coordinates\":");
             p = PutPosition(p, item.x, item.y);
             *p++ = '}';
         } else {
-            p = Put(p, "null");
+            p = PutText(p, "null");
         }
         if (item.kind == SurveyItem::Kind::Sounding) {
-            p = Put(p, ",\"properties\":{\"kind\":\"sounding\",\"time\":");
+            p = PutText(p, ",\"properties\":{\"kind\":\"sounding\",\"time\":");
             p = PutTime(p, item.ms);
-            p = Put(p, ",\"depth\":");
+            p = PutText(p, ",\"depth\":");
             p = PutFixed(p, item.depth, 0, 2);
-            p = Put(p, ",\"qa\":");
+            p = PutText(p, ",\"qa\":");
             p = PutInt(p, item.qa, 0);
-            p = Put(p, ",\"heave\":");
+            p = PutText(p, ",\"heave\":");
             p = PutNumber(p, item.heave, 2, "null");
-            p = Put(p, ",\"pitch\":");
+            p = PutText(p, ",\"pitch\":");
             p = PutNumber(p, item.pitch, 2, "null");
-            p = Put(p, ",\"roll\":");
+            p = PutText(p, ",\"roll\":");
             p = PutNumber(p, item.roll, 2, "null");
         } else {
-            p = Put(p, ",\"properties\":{\"kind\":\"event\",\"name\":\"");
-            p = Put(p, EventName(item.eventNo));
-            p = Put(p, "\",\"time\":");
+            p = PutText(p, ",\"properties\":{\"kind\":\"event\",\"name\":\"");
+            p = PutText(p, EventName(item.eventNo));
+            p = PutText(p, "\",\"time\":");
             p = PutTime(p, item.ms);
         }
-        p = Put(p, "}}");
+        p = PutText(p, "}}");
         out.Advance(p);
     }
 
@@ -88,13 +82,13 @@ class GeoJsonWriter : public SurveyWriter {
         char* p = out.Reserve(4 * kNumberRoom);
         if (m_waiting) {
             p = StartFeature(p);
-            p = Put(p, "{\"type\":\"LineString\",\"coordinates\":[\r\n");
+            p = PutText(p, "{\"type\":\"LineString\",\"coordinates\":[\r\n");
             p = PutPosition(p, m_waiting->x, m_waiting->y);
             m_segmentStart = m_waiting->ms;
             m_waiting.reset();
             m_inSegment = true;
         }
-        p = Put(p, ",\r\n");
+        p = PutText(p, ",\r\n");
         p = PutPosition(p, fix.x, fix.y);
         m_segmentEnd = fix.ms;
         out.Advance(p);
@@ -107,8 +101,8 @@ class GeoJsonWriter : public SurveyWriter {
 
   private:
     char* StartFeature(char* p) {
-        p = Put(p, m_features++ == 0 ? "\r\n" : ",\r\n");
-        return Put(p, "{\"type\":\"Feature\",\"geometry\":");
+        p = PutText(p, m_features++ == 0 ? "\r\n" : ",\r\n");
+        return PutText(p, "{\"type\":\"Feature\",\"geometry\":");
     }
 
     char* PutPosition(char* p, double x, double y) const {
@@ -125,11 +119,11 @@ class GeoJsonWriter : public SurveyWriter {
         if (!m_inSegment) return;
         m_inSegment = false;
         char* p = out.Reserve(128);
-        p = Put(p, "]},\"properties\":{\"kind\":\"track\",\"start\":");
+        p = PutText(p, "]},\"properties\":{\"kind\":\"track\",\"start\":");
         p = PutTime(p, m_segmentStart);
-        p = Put(p, ",\"end\":");
+        p = PutText(p, ",\"end\":");
         p = PutTime(p, m_segmentEnd);
-        p = Put(p, "}}");
+        p = PutText(p, "}}");
         out.Advance(p);
     }
 

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 #include "document/ExportFile.h"
@@ -10,11 +9,6 @@
 namespace pelm {
 
 namespace {
-
-char* Put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
 
 // GPX 1.1: every located event a waypoint named as the Event command names it, then one track
 // whose segments are the unbroken stretches of fixes. Soundings are no waypoints: a day's
@@ -36,9 +30,9 @@ class GpxWriter : public SurveyWriter {
         char* p = out.Reserve(4 * kNumberRoom);
         p = PutPoint(p, "<wpt", item.x, item.y);
         p = PutTime(p, item.ms);
-        p = Put(p, "<name>");
-        p = Put(p, EventName(item.eventNo));
-        p = Put(p, "</name></wpt>\r\n");
+        p = PutText(p, "<name>");
+        p = PutText(p, EventName(item.eventNo));
+        p = PutText(p, "</name></wpt>\r\n");
         out.Advance(p);
     }
 
@@ -47,19 +41,19 @@ class GpxWriter : public SurveyWriter {
     void TrackPoint(ExportFile& out, const Fix& fix, bool newSegment) override {
         char* p = out.Reserve(4 * kNumberRoom);
         if (!m_inTrack) {
-            p = Put(p, "<trk>\r\n<trkseg>\r\n");
+            p = PutText(p, "<trk>\r\n<trkseg>\r\n");
             m_inTrack = true;
         } else if (newSegment) {
-            p = Put(p, "</trkseg>\r\n<trkseg>\r\n");
+            p = PutText(p, "</trkseg>\r\n<trkseg>\r\n");
         }
         p = PutPoint(p, "<trkpt", fix.x, fix.y);
         if (std::isfinite(fix.z)) {
-            p = Put(p, "<ele>");
+            p = PutText(p, "<ele>");
             p = PutFixed(p, fix.z, 0, 2);
-            p = Put(p, "</ele>");
+            p = PutText(p, "</ele>");
         }
         p = PutTime(p, fix.ms);
-        p = Put(p, "</trkpt>\r\n");
+        p = PutText(p, "</trkpt>\r\n");
         out.Advance(p);
     }
 
@@ -72,18 +66,19 @@ class GpxWriter : public SurveyWriter {
     // The schema's longitude runs from -180 up to, not including, 180.
     static char* PutPoint(char* p, std::string_view element, double longitude, double latitude) {
         if (longitude >= 180.0) longitude -= 360.0;
-        p = Put(p, element);
-        p = Put(p, " lat=\"");
-        p = PutFixed(p, latitude, 0, 8);
-        p = Put(p, "\" lon=\"");
-        p = PutFixed(p, longitude, 0, 8);
-        return Put(p, "\">");
+        const int decimals = CoordinateDecimals(CoordinateSystem::Kind::Geographic);
+        p = PutText(p, element);
+        p = PutText(p, " lat=\"");
+        p = PutFixed(p, latitude, 0, decimals);
+        p = PutText(p, "\" lon=\"");
+        p = PutFixed(p, longitude, 0, decimals);
+        return PutText(p, "\">");
     }
 
     static char* PutTime(char* p, std::int64_t ms) {
-        p = Put(p, "<time>");
+        p = PutText(p, "<time>");
         p = PutIsoTime(p, ms);
-        return Put(p, "</time>");
+        return PutText(p, "</time>");
     }
 
     bool m_inTrack = false;

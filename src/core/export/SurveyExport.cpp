@@ -9,14 +9,10 @@
 #include "export/Projection.h"
 #include "export/SoundingTrack.h"
 #include "export/SurveyWriter.h"
-#include "system/UserInterface.h"
 
 namespace pelm {
 
 namespace {
-
-// Records between two looks at the progress window's Cancel button.
-constexpr std::uint64_t kRecordsPerStep = 1 << 14;
 
 // The coordinates to write and the projection that gives them, if any; false with the reason
 // when the log's positions cannot go out as asked.
@@ -79,34 +75,10 @@ std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSy
     return MakeGpxWriter();
 }
 
-// Tells the progress window how far the export is: passes over the log, each a share of the
-// log's size. False once the surveyor cancelled.
-class Progress {
-  public:
-    Progress(ProgressWindow* window, std::uint64_t passes) : m_window(window), m_passes(passes) {}
-    bool Step(int pass, std::uint64_t records) {
-        if (m_window == nullptr || ++m_calls % kRecordsPerStep != 0) return true;
-        return m_window->Step(
-            (static_cast<std::uint64_t>(pass) * m_size + records * kLogRecordSize) / m_passes);
-    }
-    void SetSize(std::uint64_t size) { m_size = size; }
-
-  private:
-    ProgressWindow* m_window;
-    std::uint64_t m_passes;
-    std::uint64_t m_size = 0;
-    std::uint64_t m_calls = 0;
-};
-
 }  // namespace
 
 std::optional<SurveyFormat> SurveyFormatForName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return std::nullopt;
-    }
-    std::string extension = path.substr(dot + 1);
+    std::string extension = ExtensionOf(path);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "csv") return SurveyFormat::Csv;
@@ -135,8 +107,8 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
     ExportFile out;
     if (!out.Open(path, logPath, error)) return ExportResult::Failed;
     const std::unique_ptr<SurveyWriter> writer = MakeWriter(format, system);
-    Progress progress(progressWindow, writer->WantsTrack() ? 2U : 1U);
-    progress.SetSize(std::min(logSize, log.Size()));
+    ExportProgress progress(progressWindow, writer->WantsTrack() ? 2U : 1U,
+                            std::min(logSize, log.Size()));
     SurveySummary counts;
     counts.coordinates = system.name;
 

@@ -1,7 +1,6 @@
 #include "export/SurveyWriter.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "document/RecordFormat.h"
 
@@ -12,11 +11,7 @@ std::string EventName(int eventNo) {
 }
 
 char* PutNumber(char* out, double value, int decimals, const char* missing) {
-    if (!std::isfinite(value)) {
-        const std::size_t size = std::strlen(missing);
-        std::memcpy(out, missing, size);
-        return out + size;
-    }
+    if (!std::isfinite(value)) return PutText(out, missing);
     return PutFixed(out, value, 0, decimals);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "export/SoundingTrack.h"
 
@@ -32,6 +34,13 @@ class SurveyWriter {
 
 // The text of an event, as the Event command names its waypoint.
 std::string EventName(int eventNo);
+
+// Writes the text as it is, into room the caller reserved; returns the end. Inline: it runs
+// several times for every line written.
+inline char* PutText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
 
 // Writes a number with the given decimals, or the stand-in when it is no finite number.
 // Room needed: kNumberRoom.

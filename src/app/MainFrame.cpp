@@ -25,12 +25,15 @@
 #include "QtUserInterface.h"
 #include "StatusPanel.h"
 #include "ToolbarIcons.h"
-#include "document/Hints.h"
 #include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
+
+QSettings Profile() {
+    return QSettings(QStringLiteral("BRAXOLD"), QStringLiteral("Pelmlog"));
+}
 
 namespace {
 
@@ -44,11 +47,6 @@ const std::pair<int, const char*> kPanes[] = {
 const QString kReady = QStringLiteral("Ready");
 const QString kTitle = QStringLiteral("Depthlark");
 constexpr int kRecentFileMax = 2;
-
-// The recent-file list lives in the program's profile under the "BRAXOLD" key.
-QSettings Profile() {
-    return QSettings(QStringLiteral("BRAXOLD"), QStringLiteral("Pelmlog"));
-}
 
 FileChoice SettingsChoice(const QString& suggested) {
     // The filter's name keeps the logger's own spelling; the pattern follows it for the dialog.
@@ -317,8 +315,6 @@ CommandContext CMainFrame::Context() {
 void CMainFrame::RunCommand(int id) {
     CommandContext context = Context();
     ExecuteCommand(id, context);
-    // Event may add a waypoint at the last fix without a hint of its own.
-    if (id == cmd::kEvent) m_planView->OnUpdate(kHintPoints);
     // A pane command asks for a rebuild of the pane it acted on.
     if (m_activeView && m_activeView->State().m_bRedrawAll) m_activeView->update();
     UpdateCommandStates();

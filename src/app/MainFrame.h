@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QSettings>
 #include <QSplitter>
 #include <QTimer>
 #include <array>
@@ -16,6 +17,9 @@ class QMenu;
 class QToolBar;
 
 namespace pelm {
+
+// The program's profile under the "BRAXOLD" key: the recent-file list, the NMEA depth target.
+QSettings Profile();
 
 class CPelmDoc;
 class CPelmView;

@@ -1,7 +1,5 @@
 #include "PelmApp.h"
 
-#include <QSettings>
-
 #include "MainFrame.h"
 #include "document/PelmDoc.h"
 #include "platform/LogFiles.h"
@@ -39,10 +37,7 @@ bool CPelmApp::TakeCommandLine(const LoggerOptions& options) {
     // profile's "NMEA Depth/Target" (HOST:PORT) names it.
     std::optional<NmeaDepthTarget> nmeaDepth = options.nmeaDepth;
     const std::string profileTarget =
-        QSettings(QStringLiteral("BRAXOLD"), QStringLiteral("Pelmlog"))
-            .value(QStringLiteral("NMEA Depth/Target"))
-            .toString()
-            .toStdString();
+        Profile().value(QStringLiteral("NMEA Depth/Target")).toString().toStdString();
     if (!nmeaDepth && !profileTarget.empty()) {
         nmeaDepth = ParseNmeaDepthTarget(profileTarget);
         if (!nmeaDepth) {
@@ -57,11 +52,7 @@ bool CPelmApp::TakeCommandLine(const LoggerOptions& options) {
         if (!m_doc->OpenLog(options.logFile)) return false;
         m_doc->OnLogging();
     }
-    if (options.ChangesSetup()) {
-        SurveySetup setup = m_doc->Setup();
-        options.ApplyTo(setup);
-        m_doc->TakeSetup(setup);
-    }
+    if (SurveySetup setup = m_doc->Setup(); options.ApplyTo(setup)) m_doc->TakeSetup(setup);
     return true;
 }
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "NumberOption.h"
 #include "document/Export.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
 #include "export/SurveyExport.h"
+#include "parse/WholeNumber.h"
 
 namespace pelm {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string_view>
 
-#include "NumberOption.h"
 #include "comms/PortMap.h"
 #include "parse/PositionSettings.h"
+#include "parse/WholeNumber.h"
 #include "platform/SerialPorts.h"
 
 namespace pelm {
@@ -64,12 +64,13 @@ std::optional<int> PresetIndex(const std::string& name) {
     return std::nullopt;
 }
 
-void ApplyLine(const std::optional<LineSettings>& line, PortSettings& port) {
-    if (!line) return;
+bool ApplyLine(const std::optional<LineSettings>& line, PortSettings& port) {
+    if (!line) return false;
     port.m_baudIndex = line->baudIndex;
     port.m_dataIndex = line->dataIndex;
     port.m_parityIndex = line->parityIndex;
     port.m_stopIndex = line->stopIndex;
+    return true;
 }
 
 }  // namespace
@@ -98,23 +99,36 @@ std::optional<LineSettings> ParseLineSettings(const std::string& text) {
     return line;
 }
 
-bool LoggerOptions::ChangesSetup() const {
-    return dgramPort > 0 || sounderFormat >= 0 || soundVelocity > 0 || gpsPreset > 0 ||
-           echoPort > 0 || gpsPort > 0 || echoLine || gpsLine;
-}
-
-void LoggerOptions::ApplyTo(SurveySetup& setup) const {
-    if (dgramPort > 0) setup.dgram.m_nSocketPort = dgramPort;
-    if (sounderFormat >= 0) setup.sounder.m_sounderFormat = sounderFormat;
-    if (soundVelocity > 0) setup.sounder.m_soundVelocity = soundVelocity;
+bool LoggerOptions::ApplyTo(SurveySetup& setup) const {
+    bool given = false;
+    if (dgramPort > 0) {
+        setup.dgram.m_nSocketPort = dgramPort;
+        given = true;
+    }
+    if (sounderFormat >= 0) {
+        setup.sounder.m_sounderFormat = sounderFormat;
+        given = true;
+    }
+    if (soundVelocity > 0) {
+        setup.sounder.m_soundVelocity = soundVelocity;
+        given = true;
+    }
     if (gpsPreset > 0) {
         ApplyPositionPreset(gpsPreset, setup.parser);
         setup.parser.Derive();
+        given = true;
     }
-    if (echoPort > 0) setup.echoPort.m_port = echoPort;
-    if (gpsPort > 0) setup.gpsPort.m_port = gpsPort;
-    ApplyLine(echoLine, setup.echoPort);
-    ApplyLine(gpsLine, setup.gpsPort);
+    if (echoPort > 0) {
+        setup.echoPort.m_port = echoPort;
+        given = true;
+    }
+    if (gpsPort > 0) {
+        setup.gpsPort.m_port = gpsPort;
+        given = true;
+    }
+    given |= ApplyLine(echoLine, setup.echoPort);
+    given |= ApplyLine(gpsLine, setup.gpsPort);
+    return given;
 }
 
 ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerProgram program,

@@ -45,10 +45,9 @@ struct LoggerOptions {
     std::optional<NmeaDepthTarget> nmeaDepth;
     bool json = false;
 
-    // Whether any option changes the survey set-up.
-    bool ChangesSetup() const;
-    // Puts what was given over the set-up from the settings file or a new document.
-    void ApplyTo(SurveySetup& setup) const;
+    // Puts what was given over the set-up from the settings file or a new document; whether
+    // any option changed it.
+    bool ApplyTo(SurveySetup& setup) const;
 };
 
 // The options, or the exit code when the command line ends the program here: 0 after --help

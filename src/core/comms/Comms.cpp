@@ -111,14 +111,13 @@ void CComms::WaitForLine(int timeoutMs) {
 }
 
 void CComms::WaitForDeviceToReturn() {
-    if (!m_lost.exchange(true) && m_linkListener) m_linkListener(true);
+    if (!m_lost.exchange(true) && m_lostListener) m_lostListener();
     // A lost device sleeps through the whole wait; closing the port ends it at once.
     m_device->WaitForBytes(1, kReopenPeriodMs);
     if (!IsOpen() || !m_device->Reopen()) return;
     // Whatever was buffered belongs to a line the old device never finished.
     EmptyBuffer();
     m_lost.store(false);
-    if (m_linkListener) m_linkListener(false);
 }
 
 bool CComms::ReadMore() {

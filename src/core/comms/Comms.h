@@ -47,10 +47,8 @@ class CComms {
     // period instead and then tries the same device again.
     void WaitForLine(int timeoutMs = -1);
     // Told on the reader's thread, without any lock, when the device behind the open port is
-    // lost (true) and when it is back (false).
-    void SetLinkListener(std::function<void(bool lost)> listener) {
-        m_linkListener = std::move(listener);
-    }
+    // lost; once until it is back.
+    void SetLostListener(std::function<void()> listener) { m_lostListener = std::move(listener); }
     // The device went away and the port is waiting for it to return.
     bool Lost() const { return m_lost.load(); }
     // The instrument on the port, for the surveyor: "Echo Sounder", "GPS".
@@ -102,7 +100,7 @@ class CComms {
     bool m_overlong = false;
     std::atomic<bool> m_lost{false};
     std::string m_name;
-    std::function<void(bool lost)> m_linkListener;
+    std::function<void()> m_lostListener;
 };
 
 }  // namespace pelm

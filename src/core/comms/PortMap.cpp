@@ -1,8 +1,12 @@
 #include "comms/PortMap.h"
 
 #include <array>
-#include <charconv>
+#include <climits>
 #include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "parse/WholeNumber.h"
 
 namespace pelm {
 
@@ -37,12 +41,9 @@ bool SetPortDevicePath(int port, const std::string& path) {
 bool SetPortDevicePathFromOption(const std::string& option) {
     const auto equals = option.find('=');
     if (equals == std::string::npos || equals == 0) return false;
-    int port = 0;
-    const char* first = option.data();
-    const char* last = option.data() + equals;
-    const auto [end, error] = std::from_chars(first, last, port);
-    if (error != std::errc() || end != last) return false;
-    return SetPortDevicePath(port, option.substr(equals + 1));
+    const std::optional<int> port =
+        NumberIn(std::string_view(option).substr(0, equals), INT_MIN, INT_MAX);
+    return port && SetPortDevicePath(*port, option.substr(equals + 1));
 }
 
 std::optional<std::string> PortDevicePathOverride(int port) {

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "document/Hints.h"
 #include "document/PelmDoc.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
@@ -32,11 +33,13 @@ void CPelmDoc::OnEvent() {
         if (!m_gpsPort.IsOpen()) return;
         question = "ENTER WAYPOINT\n" + m_points.LastFixText();
     }
-    if (m_ui.AskYesNo(question)) {
+    if (!m_ui.AskYesNo(question)) return;
+    {
         auto lock = Lock();
         m_points.AddWaypointAtLastFix();
         m_points.m_names.push_back(text);
     }
+    UpdateAllViews(kHintPoints);
 }
 
 }  // namespace pelm

@@ -1,7 +1,8 @@
 #include "document/NmeaDepth.h"
 
-#include <charconv>
 #include <cstdio>
+
+#include "parse/WholeNumber.h"
 
 namespace pelm {
 
@@ -10,23 +11,11 @@ namespace {
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kFeetPerFathom = 6.0;
 
-// A whole number from lowest to highest in the whole text.
-std::optional<int> Whole(std::string_view text, int lowest, int highest) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, problem] = std::from_chars(text.data(), end, value);
-    if (text.empty() || problem != std::errc() || stop != end || value < lowest ||
-        value > highest) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool IsDottedQuad(std::string_view text) {
     for (int part = 0; part < 4; ++part) {
         const std::size_t dot = part < 3 ? text.find('.') : text.size();
         if (dot == std::string_view::npos || dot == 0 || dot > 3) return false;
-        if (!Whole(text.substr(0, dot), 0, 255)) return false;
+        if (!NumberIn(text.substr(0, dot), 0, 255)) return false;
         text.remove_prefix(part < 3 ? dot + 1 : dot);
     }
     return text.empty();
@@ -34,11 +23,15 @@ bool IsDottedQuad(std::string_view text) {
 
 }  // namespace
 
-std::string NmeaSentence(std::string_view body) {
+unsigned NmeaChecksum(std::string_view body) {
     unsigned checksum = 0;
     for (char c : body) checksum ^= static_cast<unsigned char>(c);
+    return checksum;
+}
+
+std::string NmeaSentence(std::string_view body) {
     char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", checksum);
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", NmeaChecksum(body));
     return "$" + std::string(body) + tail;
 }
 
@@ -60,7 +53,7 @@ std::optional<NmeaDepthTarget> ParseNmeaDepthTarget(const std::string& text) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos) return std::nullopt;
     const std::string address = text.substr(0, colon);
-    const std::optional<int> port = Whole(std::string_view(text).substr(colon + 1), 1, 65535);
+    const std::optional<int> port = NumberIn(std::string_view(text).substr(colon + 1), 1, 65535);
     if (!port || !IsDottedQuad(address)) return std::nullopt;
     return NmeaDepthTarget{address, *port};
 }

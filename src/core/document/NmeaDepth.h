@@ -6,8 +6,10 @@
 
 namespace pelm {
 
-// The sentence with its frame: "$", the body, "*", the checksum (the exclusive or of the
-// body's bytes, two upper-case hexadecimal digits) and CR LF.
+// The NMEA 0183 checksum of a sentence's body (between "$" and "*"): its bytes XORed.
+unsigned NmeaChecksum(std::string_view body);
+// The sentence with its frame: "$", the body, "*", the checksum (two upper-case hexadecimal
+// digits) and CR LF.
 std::string NmeaSentence(std::string_view body);
 
 // Depth below the transducer as NMEA 0183 gives it to chart plotters, talker SD (sounder):

@@ -20,12 +20,8 @@ CPelmDoc::CPelmDoc(const DocServices& services)
     CreateDgramSocket(kDefaultDatagramPort);
     m_sounderPort.SetName("Echo Sounder");
     m_gpsPort.SetName("GPS");
-    m_sounderPort.SetLinkListener([this](bool lost) {
-        if (lost) OnDeviceLost(m_sounderPort, "echo sounder");
-    });
-    m_gpsPort.SetLinkListener([this](bool lost) {
-        if (lost) OnDeviceLost(m_gpsPort, "GPS");
-    });
+    m_sounderPort.SetLostListener([this] { OnDeviceLost(m_sounderPort, "echo sounder"); });
+    m_gpsPort.SetLostListener([this] { OnDeviceLost(m_gpsPort, "GPS"); });
 }
 
 void CPelmDoc::OnDeviceLost(const CComms& port, const std::string& instrument) {

@@ -1,8 +1,13 @@
 #include "document/SurveyStatus.h"
 
 #include <charconv>
+#include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
+
+#include "document/NmeaDepth.h"
+#include "parse/WholeNumber.h"
 
 namespace pelm {
 
@@ -21,9 +26,7 @@ std::vector<std::string> CommaFields(const std::string& line) {
 }
 
 int WholeField(const std::string& text) {
-    int value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : -1;
+    return NumberIn(text, INT_MIN, INT_MAX).value_or(-1);
 }
 
 double RealField(const std::string& text) {
@@ -41,8 +44,7 @@ bool NmeaChecksumGood(const std::string& line) {
     if (dollar == std::string::npos || star == std::string::npos || star + 3 > line.size()) {
         return true;
     }
-    unsigned sum = 0;
-    for (std::size_t i = dollar + 1; i < star; ++i) sum ^= static_cast<unsigned char>(line[i]);
+    const unsigned sum = NmeaChecksum(std::string_view(line).substr(dollar + 1, star - dollar - 1));
     unsigned given = 0;
     const char* digits = line.data() + star + 1;
     const auto [end, error] = std::from_chars(digits, digits + 2, given, 16);

@@ -134,8 +134,9 @@ void CPelmView::DrawScale(bool withLabels) {
         painter.setPen(QColor(kBlack));
     }
     // Each label sits just above its metre line; labels are thinned so none overlap.
-    const int labelHeight = QFontMetrics(m_font).height();
-    const int step = m_state.ScaleLabelStep(m_clientRect.height(), labelHeight);
+    // Measured only for the labelled rebuild, not for every sample's strip.
+    const int labelHeight = withLabels ? QFontMetrics(m_font).height() : 0;
+    const int step = withLabels ? m_state.ScaleLabelStep(m_clientRect.height(), labelHeight) : 1;
     int previousRow = 0;
     int metre = static_cast<int>(m_state.m_topDepth);
     for (const ScaleMark& mark : m_state.ScaleMarks(m_clientRect.height())) {

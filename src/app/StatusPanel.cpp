@@ -16,9 +16,12 @@ constexpr int kRefreshMs = 500;
 void Show(QLabel& label, const StatusLine& line) {
     label.setText(QString::fromStdString(line.text));
     // Red on white reads in sunshine; the normal line stays quiet.
-    label.setStyleSheet(line.alarm ? QStringLiteral("color: white; background: #c00000;"
-                                                    " font-weight: bold; padding: 1px 4px;")
-                                   : QStringLiteral("padding: 1px 4px;"));
+    const QString sheet = line.alarm ? QStringLiteral(
+                                           "color: white; background: #c00000;"
+                                           " font-weight: bold; padding: 1px 4px;")
+                                     : QStringLiteral("padding: 1px 4px;");
+    // Restyling is not free and the panel refreshes twice a second: only on a change.
+    if (label.styleSheet() != sheet) label.setStyleSheet(sheet);
 }
 
 }  // namespace

@@ -85,6 +85,13 @@ class SerialDlgTest : public QObject {
         port.SetName("GPS");
         CSerialDlg named(port);
         QCOMPARE(named.windowTitle(), QStringLiteral("Serial Port Settings - GPS"));
+
+        // The port last used stays in sight when it cannot open now (here, held by the other).
+        port.m_lastPort = 4;
+        CSerialDlg again(port);
+        QComboBox* againPorts = Lists(again)[0];
+        QCOMPARE(againPorts->currentIndex(), 4);
+        QVERIFY(!qobject_cast<QListView*>(againPorts->view())->isRowHidden(4));
     }
 
     void okStoresTheSelectionsAndMinusOneForNone() {

@@ -96,7 +96,6 @@ CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(
     setFixedSize(width(), std::max(height(), m_showAll->geometry().bottom() +
                                                  units.Rect(0, 0, 0, 6).height()));
     connect(m_showAll, &QCheckBox::toggled, this, &CSerialDlg::ShowAllPorts);
-    ShowAllPorts(false);
 
     Select(m_portList, port.m_lastPort);
     Select(m_baudList, port.m_baudIndex);
@@ -105,6 +104,8 @@ CSerialDlg::CSerialDlg(CComms& port, QWidget* parent) : QDialog(parent), m_port(
     Select(m_parityList, port.m_parityIndex);
     Select(m_dataList, port.m_dataIndex);
     Select(m_stopList, port.m_stopIndex);
+    // Hidden only now, so the port preselected stays in sight even when it cannot open.
+    ShowAllPorts(false);
 }
 
 void CSerialDlg::WidenForDevicePaths() {

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libproj-dev nlohmann-json3-dev libxml2-dev libcsv-dev
   breeze-icon-theme libqt6svg6
-  fonts-liberation xvfb xauth iproute2 util-linux
+  fonts-liberation xvfb xauth iproute2 util-linux systemd
   g++-mingw-w64-x86-64-posix wine wine64 socat
 )
 missing=()

@@ -15,6 +15,9 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j"$jobs"
 ctest --preset ci -j"$jobs"
+# The installed service unit's score from systemd's security review (ServiceUnit.* above fails
+# over 2.0).
+grep -h 'Overall exposure level' build/ci/Testing/Temporary/LastTest.log
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"

@@ -25,6 +25,8 @@ class LineSource {
     virtual long Taken() const = 0;
     // Whether lines wait for the one before to be out instead of for their time.
     virtual bool BackToBack() const { return false; }
+    // Why no more lines will come though some were meant to (empty: none failed).
+    virtual std::string Failure() const { return {}; }
 };
 
 }  // namespace pelm::sim

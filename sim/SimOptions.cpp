@@ -73,7 +73,9 @@ const char* const kSimHelp =
     "                       any fixed moment, one blank after the bracket) and goes out as\n"
     "                       long after the start as it was stamped after the first stamp; a\n"
     "                       line without one goes out one --depth-rate or --fix-rate interval\n"
-    "                       after the line before\n"
+    "                       after the line before. A line stamped more than 10000000 s after\n"
+    "                       the first is skipped with a warning; a line of more than 4096\n"
+    "                       bytes ends the replay with a failure\n"
     "  --replay-to WHICH    echo or gps: the port the capture goes to (default echo)\n"
     "  --as-fast            replay each line as soon as the one before is out, at --baud\n"
     "  --help               show this help\n";

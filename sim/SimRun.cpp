@@ -181,8 +181,8 @@ bool Run::Prepare() {
     if (m_o.gps && !AddGps(seed)) return false;
     if (!m_o.replayPath.empty()) {
         const double rate = m_o.replayToGps ? m_o.fixRate : m_o.depthRate;
-        auto replay = std::make_unique<Replay>(m_o.replayPath, 1.0 / rate, m_o.asFast);
-        if (!replay->IsOpen()) return Fail(m_o.replayPath + ": " + std::strerror(errno));
+        auto replay = std::make_unique<Replay>(m_o.replayPath, 1.0 / rate, m_o.asFast, m_err);
+        if (!replay->Failure().empty()) return Fail(replay->Failure());
         m_channels.front()->source = std::move(replay);
     }
     std::string error;
@@ -313,6 +313,12 @@ int Run::Go() {
         if (m_stop.SleepUntil(NextWake(generating))) return 0;
     }
     if (AnyPty()) m_stop.SleepUntil(Clock::now() + kLinger);
+    for (const auto& ch : m_channels) {
+        if (!ch->source->Failure().empty()) {
+            Fail(ch->source->Failure());
+            return 1;
+        }
+    }
     return 0;
 }
 

@@ -264,5 +264,70 @@ TEST(SimProcess, AsFastReplaysTheWholeCaptureToTheGps) {
     EXPECT_EQ(sim.Output(), "GPS (replay of " + capture + "): " + device + "\n");
 }
 
+// What is not a capture of sentences ends the run with a failure naming the file, with the
+// simulator's memory held to 256 MiB so an endless line shows as a failure, not as a swollen
+// machine. A file whose line structure breaks off midway is played up to the break.
+TEST(SimProcess, ReplayRefusesWhatIsNotACapture) {
+    const ScratchDir scratch("sim");
+    const std::string dir = scratch.Path("captures");
+    ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+    const std::string broken =
+        scratch.Write("broken.txt", "$SDDPT,12.34,0.50*66\n$SDDPT,12.30,0.50*62\r\n" +
+                                        std::string(4097, 'x') + "\n$SDDPT,12.28,0.50*68\n");
+    const std::string longest =
+        scratch.Write("longest.txt", std::string(4096, 'y') + "\n$SDDPT,12.34,0.50*66\n");
+    const struct {
+        std::string capture;
+        int exitCode;
+        std::string errors;
+        std::string sent;
+    } cases[] = {
+        {dir, 1, "pelmlog-sim: " + dir + ": Is a directory\n", ""},
+        {"/dev/zero", 1,
+         "pelmlog-sim: /dev/zero: line 1 is longer than 4096 bytes; a capture holds one sentence "
+         "a line\n",
+         ""},
+        {broken, 1,
+         "pelmlog-sim: " + broken +
+             ": line 3 is longer than 4096 bytes; a capture holds one sentence a line\n",
+         "$SDDPT,12.34,0.50*66\r\n$SDDPT,12.30,0.50*62\r\n"},
+        // 4096 bytes and its line feed are still a line.
+        {longest, 0, "", std::string(4096, 'y') + "\r\n$SDDPT,12.34,0.50*66\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string device = scratch.Write("echo", "");
+        ChildProcess sim("pelmlog-sim", {"/bin/sh", "-c", "ulimit -v 262144 && exec \"$0\" \"$@\"",
+                                         PELMLOG_SIM_BINARY, "--replay", c.capture, "--as-fast",
+                                         "--no-gps", "--echo-device", device, "--baud", "4000000"});
+        EXPECT_EQ(sim.ExitCode(), c.exitCode) << c.capture << "\n" << sim.Both();
+        EXPECT_EQ(sim.Errors(), c.errors) << c.capture;
+        EXPECT_EQ(ScratchDir::Read(device), c.sent) << c.capture;
+    }
+}
+
+// A time stamp no run could wait for (a corrupt one) loses its line, with a word, and the
+// replay goes on with the lines after it at their times.
+TEST(SimProcess, ReplaySkipsALineStampedBeyondAnyRun) {
+    const ScratchDir scratch("sim");
+    const std::string capture = scratch.Write("capture.txt",
+                                              "[1000.0] $SDDPT,12.34,0.50*66\n"
+                                              "[1e308] $SDDPT,99.99,0.50*6B\n"
+                                              "[10001000.5] $SDDPT,88.88,0.50*6B\n"
+                                              "[1000.2] $SDDPT,12.30,0.50*62\n");
+    const std::string device = scratch.Write("echo", "");
+    ChildProcess sim("pelmlog-sim", Sim({"--replay", capture, "--no-gps", "--echo-device", device,
+                                         "--baud", "4000000"}));
+    EXPECT_EQ(sim.ExitCode(), 0) << sim.Both();
+    EXPECT_EQ(ScratchDir::Read(device), "$SDDPT,12.34,0.50*66\r\n$SDDPT,12.30,0.50*62\r\n");
+    EXPECT_EQ(sim.Errors(),
+              "pelmlog-sim: " + capture +
+                  ": line 2 is stamped 1e+308 s after the first, later than any run lasts; "
+                  "skipped\n"
+                  "pelmlog-sim: " +
+                  capture +
+                  ": line 3 is stamped 10000000.5 s after the first, later than any run "
+                  "lasts; skipped\n");
+}
+
 }  // namespace
 }  // namespace pelm::sim::test

@@ -2,7 +2,8 @@
 # A survey without a boat: the simulator plays an echo sounder and a GPS on two
 # pseudo-terminals, and Pelmlog logs them to a demo log, sending its datagrams to this machine
 # only. With a display: the Pelmlog window with Vetra beside it. Without: the headless logger
-# in this terminal. Ctrl+C, or closing the window, stops everything the demo started.
+# in this terminal. Ctrl+C, closing the window, or a kill of this script stops everything the
+# demo started. One demo at a time: a second one, while one runs, leaves its log alone and ends.
 #
 #   bash scripts/demo.sh [BUILD-DIR]     (default build/default)
 #
@@ -20,6 +21,13 @@ port=${PELMLOG_DEMO_DGRAM_PORT:-1600}
 data=${XDG_DATA_HOME:-$HOME/.local/share}/pelmlog
 log=$data/demo.dlo
 mkdir -p "$data"
+# The lock is held while anything the demo started lives (they inherit it), so a demo whose
+# script was killed hard still keeps its log from the next one.
+exec {lock}>"$data/demo.lock"
+if ! flock -n "$lock"; then
+  echo "demo: another demo is running and logging to $log; stop it first (Ctrl+C in its terminal)" >&2
+  exit 1
+fi
 rm -f "$log"
 links=$(mktemp -d "${TMPDIR:-/tmp}/pelmlog-demo.XXXXXX")
 
@@ -34,7 +42,8 @@ finish() {
   echo "demo: the log is $log; export it with: $build/src/cli/pelmlog-headless export $log OUT.s2k"
 }
 trap finish EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 "$build/sim/pelmlog-sim" --echo-link "$links/echo" --gps-link "$links/gps" --gps-format GGA \
   --seed 1 >"$links/sim.txt" &
@@ -54,8 +63,12 @@ if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]] && [[ -x $build/src/app/pelm
     "$build/receiver/vetra" --port "$port" &
     started+=($!)
   fi
-  "$build/src/app/pelmlog" "${options[@]}"
+  "$build/src/app/pelmlog" "${options[@]}" &
 else
   echo "demo: no display; the logger runs in this terminal. Ctrl+C stops it."
-  "$build/src/cli/pelmlog-headless" "${options[@]}"
+  "$build/src/cli/pelmlog-headless" "${options[@]}" &
 fi
+# Waited for in the background: bash runs a trap only once a foreground command has ended, but
+# interrupts a wait at once.
+started+=($!)
+wait $!

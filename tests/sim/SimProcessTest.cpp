@@ -264,9 +264,16 @@ TEST(SimProcess, AsFastReplaysTheWholeCaptureToTheGps) {
     EXPECT_EQ(sim.Output(), "GPS (replay of " + capture + "): " + device + "\n");
 }
 
-// What is not a capture of sentences ends the run with a failure naming the file, with the
-// simulator's memory held to 256 MiB so an endless line shows as a failure, not as a swollen
-// machine. A file whose line structure breaks off midway is played up to the break.
+// The simulator's memory held to 256 MiB, so an endless line shows as a failure rather than as
+// a swollen machine; AddressSanitizer's shadow memory does not fit under such a limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryLimit = "";
+#else
+constexpr const char* kMemoryLimit = "ulimit -v 262144 && ";
+#endif
+
+// What is not a capture of sentences ends the run with a failure naming the file. A file whose
+// line structure breaks off midway is played up to the break.
 TEST(SimProcess, ReplayRefusesWhatIsNotACapture) {
     const ScratchDir scratch("sim");
     const std::string dir = scratch.Path("captures");
@@ -296,9 +303,10 @@ TEST(SimProcess, ReplayRefusesWhatIsNotACapture) {
     };
     for (const auto& c : cases) {
         const std::string device = scratch.Write("echo", "");
-        ChildProcess sim("pelmlog-sim", {"/bin/sh", "-c", "ulimit -v 262144 && exec \"$0\" \"$@\"",
-                                         PELMLOG_SIM_BINARY, "--replay", c.capture, "--as-fast",
-                                         "--no-gps", "--echo-device", device, "--baud", "4000000"});
+        ChildProcess sim("pelmlog-sim",
+                         {"/bin/sh", "-c", std::string(kMemoryLimit) + "exec \"$0\" \"$@\"",
+                          PELMLOG_SIM_BINARY, "--replay", c.capture, "--as-fast", "--no-gps",
+                          "--echo-device", device, "--baud", "4000000"});
         EXPECT_EQ(sim.ExitCode(), c.exitCode) << c.capture << "\n" << sim.Both();
         EXPECT_EQ(sim.Errors(), c.errors) << c.capture;
         EXPECT_EQ(ScratchDir::Read(device), c.sent) << c.capture;

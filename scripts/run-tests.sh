@@ -26,7 +26,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
 # Data races: only the tests that run threads (the reader threads, reconnects, the settings
 # file's ports, the socket and log under a running reader, the hint queue, the headless logger
 # as a process) are built and run under ThreadSanitizer, which stops at the first race.
-tsan_tests='^(PtyPort|CommsOpen|Readers|ReaderThreads|SettingsFilePorts|HintQueue|HeadlessProcess)\.'
+tsan_tests='^(PtyPort|CommsOpen|Readers|ReaderThreads|PortLines|SettingsFilePorts|HintQueue|HeadlessProcess)\.'
+tsan_tests+='|^GpsBacklog\.AStallDropsOnlyWhatQueuedUpMeanwhile$'
 tsan_tests+='|^Datagram\.ReplacingTheSocketWaitsForASendUnderWay$'
 tsan_tests+='|^LogDoc\.EveryLineIsLoggedWhileALongExportRuns$'
 cmake --preset tsan -DPELMLOG_WARNINGS_AS_ERRORS=ON >/dev/null

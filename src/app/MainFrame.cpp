@@ -75,6 +75,7 @@ CMainFrame::CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent)
     CreateStatusBar();
     CreateClient();
     CreateViewMenu();
+    CreateChecksumAction();
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_logic.OnTimer(&m_doc);
         UpdateCommandStates();
@@ -292,6 +293,29 @@ void CMainFrame::CreateViewMenu() {
         m_planDock->show();
         m_planView->FitAll();
     });
+}
+
+void CMainFrame::CreateChecksumAction() {
+    // Beside the instruments' own settings; the profile keeps the choice for the next start.
+    QMenu* device = nullptr;
+    for (QAction* bar : menuBar()->actions()) {
+        if (bar->menu() != nullptr && bar->text() == QStringLiteral("Device")) device = bar->menu();
+    }
+    m_refuseBadChecksums = new QAction(QStringLiteral("Refuse Bad Checksums"), this);
+    m_refuseBadChecksums->setCheckable(true);
+    m_refuseBadChecksums->setStatusTip(
+        QStringLiteral("Refuse sentences on either port whose NMEA checksum does not match"));
+    if (device != nullptr) {
+        device->addSeparator();
+        device->addAction(m_refuseBadChecksums);
+    }
+    const QString key = QStringLiteral("Settings/Refuse Bad Checksums");
+    connect(m_refuseBadChecksums, &QAction::toggled, this, [this, key](bool refuse) {
+        Profile().setValue(key, refuse);
+        auto lock = m_doc.Lock();
+        m_doc.m_refuseBadChecksums = refuse;
+    });
+    m_refuseBadChecksums->setChecked(Profile().value(key, false).toBool());
 }
 
 QAction* CMainFrame::PlanViewAction() const {

@@ -52,6 +52,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* PlanViewAction() const;
     QAction* FollowVesselAction() const { return m_followVessel; }
     QAction* FitPlanAction() const { return m_fitPlan; }
+    QAction* RefuseBadChecksumsAction() const { return m_refuseBadChecksums; }
     QDockWidget* PlanDock() const { return m_planDock; }
     QDockWidget* StatusDock() const { return m_statusDock; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
@@ -101,6 +102,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void CreateStatusBar();
     void CreateClient();
     void CreateViewMenu();
+    void CreateChecksumAction();
     void SetActiveView(CPelmView* view);
     CommandContext Context();
     // While logging or connected, asks whether what the consequence says may happen.
@@ -124,6 +126,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     bool m_sharingPlan = false;
     QAction* m_followVessel = nullptr;
     QAction* m_fitPlan = nullptr;
+    QAction* m_refuseBadChecksums = nullptr;
     QLabel* m_legPane = nullptr;
     QDialog* m_help = nullptr;
     QDockWidget* m_statusDock = nullptr;

@@ -1,6 +1,7 @@
 #include "ConsoleView.h"
 
 #include "document/PelmDoc.h"
+#include "shell/StatusReport.h"
 
 namespace pelm {
 
@@ -13,6 +14,11 @@ void ConsoleView::Show(CPelmDoc& doc, const std::string& counts) {
     {
         auto lock = doc.Lock();
         line = doc.m_depthText + " | " + doc.m_positionText;
+        // Why lines are refused, for a surveyor who sees no depth or no fix.
+        if (doc.m_status.echo.Refused() > 0) {
+            line += " | Sounder " + RefusalSummary(doc.m_status.echo);
+        }
+        if (doc.m_status.gps.Refused() > 0) line += " | GPS " + RefusalSummary(doc.m_status.gps);
     }
     if (!counts.empty()) line += " | " + counts;
 

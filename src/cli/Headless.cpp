@@ -7,6 +7,7 @@
 #include "ExportMain.h"
 #include "JsonFeed.h"
 #include "LoggerOptions.h"
+#include "PortStatusJson.h"
 #include "document/PelmDoc.h"
 #include "platform/Console.h"
 #include "platform/LogFiles.h"
@@ -61,6 +62,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     ConsoleUserInterface ui(err, terminal && IsTerminal(ConsoleStream::Error));
     ConsoleView view(viewStream, terminal);
     JsonFeed json;
+    PortStatusFeed portStatus([&json](const std::string& lines) { json.Queue(lines); });
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
@@ -69,6 +71,10 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!options.address.empty()) doc.m_dgram.m_strDgramAddress = options.address;
     if (options.nmeaDepth && !doc.OpenNmeaDepth(*options.nmeaDepth)) return 1;
     doc.OnNewDocument();
+    {
+        auto lock = doc.Lock();
+        doc.m_refuseBadChecksums = options.refuseBadChecksums;
+    }
     SurveySetup setup = doc.Setup();
     std::string error;
     if (!options.settingsFile.empty() && !LoadSettingsFile(options.settingsFile, setup, error)) {
@@ -93,6 +99,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         if (stop.WaitUntil(next)) break;
         frame.OnTimer(&doc);
         hints.Drain();
+        if (options.json) portStatus.Poll(doc);
         json.Flush(out);
         view.Show(doc, window.m_counts);
     }

@@ -44,11 +44,12 @@ std::string ReadingJson(const Reading& r) {
 }
 
 ReadingListener JsonFeed::Listener() {
-    return [this](const Reading& reading) {
-        std::string line = ReadingJson(reading) + "\n";
-        std::lock_guard lock(m_mutex);
-        m_pending += line;
-    };
+    return [this](const Reading& reading) { Queue(ReadingJson(reading) + "\n"); };
+}
+
+void JsonFeed::Queue(const std::string& lines) {
+    std::lock_guard lock(m_mutex);
+    m_pending += lines;
 }
 
 void JsonFeed::Flush(std::ostream& out) {

@@ -17,6 +17,8 @@ std::string ReadingJson(const Reading& reading);
 class JsonFeed {
   public:
     ReadingListener Listener();
+    // Queues lines of JSON made elsewhere, each ending in a line feed.
+    void Queue(const std::string& lines);
     // Writes every line queued so far.
     void Flush(std::ostream& out);
 

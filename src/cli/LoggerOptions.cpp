@@ -24,8 +24,13 @@ constexpr const char* kHeadlessUsage =
     "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"
     "                            that exists is added to\n"
     "  --json                    write one JSON object per sounding and per fix to standard\n"
-    "                            output (the live view then goes to standard error)\n"
-    "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n";
+    "                            output (the live view then goes to standard error), and, at\n"
+    "                            most once a second, one per port whose refused lines grew,\n"
+    "                            with the counts by reason (\"type\":\"status\")\n"
+    "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
+    "  --refuse-bad-checksums    refuse every sentence, on either port, whose NMEA checksum\n"
+    "                            (*hh) does not match its bytes; sentences without one are\n"
+    "                            taken (default: take them, counting the bad checksums)\n";
 
 constexpr const char* kWindowUsage =
     "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
@@ -214,6 +219,8 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
             ++i;
         } else if (arg == "--json" && headless) {
             o.json = true;
+        } else if (arg == "--refuse-bad-checksums" && headless) {
+            o.refuseBadChecksums = true;
         } else if (arg == "--help" || arg == "-h") {
             out << usage;
             parsed.exitCode = 0;

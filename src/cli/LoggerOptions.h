@@ -44,6 +44,7 @@ struct LoggerOptions {
     // Each sounding also as NMEA depth sentences to a chart plotter.
     std::optional<NmeaDepthTarget> nmeaDepth;
     bool json = false;
+    bool refuseBadChecksums = false;
 
     // Puts what was given over the set-up from the settings file or a new document; whether
     // any option changed it.
@@ -52,7 +53,8 @@ struct LoggerOptions {
 
 // The options, or the exit code when the command line ends the program here: 0 after --help
 // (written to out), 2 after saying on err which option or value is wrong. The window also takes
-// the settings file as a plain argument; --json and --ticks are the headless logger's alone.
+// the settings file as a plain argument; --json, --ticks and --refuse-bad-checksums are the
+// headless logger's alone (the window keeps the last in its profile).
 struct ParsedOptions {
     LoggerOptions options;
     std::optional<int> exitCode;

@@ -11,6 +11,7 @@
 #include "PelmApp.h"
 #include "PelmView.h"
 #include "PlanView.h"
+#include "StatusPanel.h"
 #include "ToolbarIcons.h"
 #include "document/Hints.h"
 #include "document/PelmData.h"
@@ -86,7 +87,8 @@ class MainFrameTest : public QObject {
                  QStringList({"Plan View", "Follow Vessel", "Fit Plan"}));
         QCOMPARE(MenuTexts(menus[2]->menu()),
                  QStringList({"GPS", ">Connect", ">Clear", ">-", ">Parser...", "Echo Sounder",
-                              ">Connect ...", ">Properties ...", "-", "Event"}));
+                              ">Connect ...", ">Properties ...", "-", "Event", "-",
+                              "Refuse Bad Checksums"}));
         QCOMPARE(MenuTexts(menus[3]->menu()),
                  QStringList({"&Help Topics", "&About Pelm...", "-", "Test data", "Debug"}));
         QCOMPARE(m_frame->Action(cmd::kFileNew)->shortcut(), QKeySequence("Ctrl+N"));
@@ -296,6 +298,53 @@ class MainFrameTest : public QObject {
         QCOMPARE(m_doc->m_sounder.m_soundVelocity, 1500);
         QVERIFY(!m_frame->Action(cmd::kFileMru1)->isVisible() ||
                 !m_frame->Action(cmd::kFileMru1)->isEnabled());
+    }
+
+    // Device > Refuse Bad Checksums: off at first, taken by the document at once and kept in
+    // the profile for the next start.
+    void refusingBadChecksumsIsAChoiceTheProfileKeeps() {
+        QAction* refuse = m_frame->RefuseBadChecksumsAction();
+        QVERIFY(refuse->isCheckable());
+        QVERIFY(!refuse->isChecked());
+        refuse->trigger();
+        {
+            auto lock = m_doc->Lock();
+            QVERIFY(m_doc->m_refuseBadChecksums);
+        }
+        cleanup();
+        init();
+        QVERIFY(m_frame->RefuseBadChecksumsAction()->isChecked());
+        {
+            auto lock = m_doc->Lock();
+            QVERIFY(m_doc->m_refuseBadChecksums);
+        }
+        m_frame->RefuseBadChecksumsAction()->trigger();
+        auto lock = m_doc->Lock();
+        QVERIFY(!m_doc->m_refuseBadChecksums);
+    }
+
+    // A GPS whose every fix falls below the layout's Min QA: the status panel says so, red,
+    // instead of a bare "waiting for fix".
+    void theStatusNamesWhyFixesAreRefused() {
+        {
+            auto lock = m_doc->Lock();
+            ApplyPositionPreset(1, m_doc->m_parser);  // GGA, Min QA 2
+            m_doc->m_parser.Derive();
+            m_doc->m_gpsPort.m_port = 2;
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto lock = m_doc->Lock();
+            m_doc->OnGpsLine("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+        }
+        CStatusPanel* panel = m_frame->StatusPanel();
+        panel->Refresh();
+        const QString gps = panel->GpsLine().text();
+        QVERIFY2(
+            gps.startsWith(QStringLiteral("GPS COM2: 3 refused — fix quality 1 below Min QA 2")),
+            qPrintable(gps));
+        QVERIFY(panel->GpsLine().styleSheet().contains(QStringLiteral("#c00000")));
+        auto lock = m_doc->Lock();
+        m_doc->m_gpsPort.m_port = 0;
     }
 
   private:

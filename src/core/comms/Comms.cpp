@@ -86,6 +86,18 @@ void CComms::Purge() {
     EmptyBuffer();
 }
 
+void CComms::DropBacklog() {
+    if (!IsOpen()) return;
+    // Everything queued is taken in: its whole lines are old, while a line still arriving is
+    // the current one and stays.
+    while (m_device->BytesWaiting() > 0 && ReadMore()) {
+    }
+    const std::size_t lastFeed = m_buffer.rfind('\n');
+    if (lastFeed == std::string::npos) return;
+    m_buffer.erase(0, lastFeed + 1);
+    m_overlong = false;
+}
+
 void CComms::EmptyBuffer() {
     m_buffer.clear();
     m_overlong = false;
@@ -137,6 +149,7 @@ std::string CComms::ReadLine() {
         // Without its line feed within the buffer's length the line is too long already: its
         // bytes go, and the rest of it up to the line feed follows them.
         if (m_buffer.size() >= kLineBufferSize) {
+            if (!m_overlong) ++m_overlongLines;
             m_buffer.clear();
             m_overlong = true;
         }
@@ -149,7 +162,9 @@ std::string CComms::ReadLine() {
     }
     m_lastLineTick.store(m_clock.TickCount());
 
-    const bool keep = !m_overlong && end + 1 <= kLineBufferSize;
+    const bool tooLong = end + 1 > kLineBufferSize;
+    if (tooLong && !m_overlong) ++m_overlongLines;
+    const bool keep = !m_overlong && !tooLong;
     std::string line = keep ? m_buffer.substr(0, end) : std::string();
     m_buffer.erase(0, end + 1);
     m_overlong = false;

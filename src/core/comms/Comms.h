@@ -39,6 +39,12 @@ class CComms {
     void Close();
     bool IsOpen() const { return m_port.load() > 0; }
     void Purge();
+    // Drops every whole line queued, read or not, and keeps the line still arriving: after the
+    // reader was kept away from the port, what queued up meanwhile is old. For the port's
+    // reader.
+    void DropBacklog();
+    // Lines dropped for their length since the last call. For the port's reader.
+    long TakeOverlongLines() { return m_overlongLines.exchange(0); }
     // One line without its terminator, or empty: fewer than kLineStartBytes queued, a line cut
     // short by a failed read or by Close, or a line longer than kLineBufferSize.
     std::string ReadLine();
@@ -98,6 +104,7 @@ class CComms {
     std::string m_buffer;
     // The start of the buffer belongs to a line already too long, dropped up to its line feed.
     bool m_overlong = false;
+    std::atomic<long> m_overlongLines{0};
     std::atomic<bool> m_lost{false};
     std::string m_name;
     std::function<void()> m_lostListener;

@@ -4,9 +4,8 @@
 #include <system_error>
 #include <thread>
 
-#include "document/SurveyStatus.h"
-
 #include "document/PelmDoc.h"
+#include "system/Clock.h"
 
 namespace pelm {
 
@@ -15,7 +14,8 @@ namespace {
 constexpr int kFrameTickMs = 100;
 constexpr int kReplayTickMs = 25;
 constexpr int kLongestGpsSleepMs = 1000;
-constexpr const char* kPositionTimedOut = "Position T/Out";
+// Kept from its port longer than this, the GPS reader takes what queued up meanwhile as old.
+constexpr std::uint32_t kGpsStallMs = 1000;
 
 // How long a silent GPS lets its reader sleep: while nothing it shows can change, at most a
 // second; a frame tick while debug mode shows each empty poll or the time-out needs showing.
@@ -29,13 +29,6 @@ int GpsIdleWakeMs(const CPelmDoc& doc) {
                                                  : kLongestGpsSleepMs;
     }
     return doc.m_positionText == kPositionTimedOut ? kLongestGpsSleepMs : kFrameTickMs;
-}
-
-// Counts a line read on a port, and a bad NMEA checksum on it.
-void TallyLine(PortTally& tally, const std::string& line) {
-    if (line.empty()) return;
-    ++tally.lines;
-    if (!NmeaChecksumGood(line)) ++tally.badChecksums;
 }
 
 }  // namespace
@@ -61,14 +54,7 @@ int EchoReaderThread(CPelmDoc* doc) {
     CComms& port = doc->m_sounderPort;
     while (port.IsOpen()) {
         port.WaitForLine();
-        const std::string line = port.ReadLine();
-        {
-            auto lock = doc->Lock();
-            if (doc->m_depthHandlerIdle) {
-                TallyLine(doc->m_status.echo, line);
-                doc->OnDepthString(line);
-            }
-        }
+        doc->OnSounderLine(port.ReadLine());
         doc->SyncLogIfDue();
     }
     auto lock = doc->Lock();
@@ -87,7 +73,9 @@ int EchoReaderThread(CPelmDoc* doc) {
 int GpsReaderThread(CPelmDoc* doc) {
     if (doc == nullptr) return 1;
     CComms& port = doc->m_gpsPort;
+    Clock& clock = doc->GetClock();
     int idleWakeMs = 0;
+    std::uint32_t handedOver = clock.TickCount();
     while (port.IsOpen()) {
         {
             auto lock = doc->Lock();
@@ -100,23 +88,15 @@ int GpsReaderThread(CPelmDoc* doc) {
             doc->m_gpsHandlerIdle = false;
             idleWakeMs = GpsIdleWakeMs(*doc);
         }
+        // Every sentence read is handled in order while the reader keeps up; after a stall the
+        // backlog goes, so the position shown and logged is current.
+        if (clock.TickCount() - handedOver > kGpsStallMs) port.DropBacklog();
         port.WaitForLine(idleWakeMs);
         std::string line = port.ReadLine();
+        handedOver = clock.TickCount();
         {
             auto lock = doc->Lock();
-            int result = 0;
-            if (!line.empty()) {
-                TallyLine(doc->m_status.gps, line);
-                if (doc->m_parser.m_multiPart) line = JoinPositionParts(doc->m_partBuffer, line);
-                result = doc->ParsePosition(line);
-                if (result == 0) {  // the fix was taken
-                    ++doc->m_status.gps.accepted;
-                    doc->m_status.fix = ReadFixDetails(line);
-                }
-            }
-            if (!doc->m_parser.m_multiPart && doc->m_positionTimeout < 0)
-                doc->m_positionText = kPositionTimedOut;
-            if (doc->m_debug) doc->ShowParseResult(result, line);
+            doc->OnGpsLine(std::move(line));
             doc->m_gpsHandlerIdle = true;
         }
         doc->SyncLogIfDue();

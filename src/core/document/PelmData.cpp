@@ -59,7 +59,13 @@ CPelmData::CPelmData(const UtcTime& now) {
 }
 
 std::int16_t CPelmData::DepthCentimetres(double depth) {
-    const double centimetres = std::trunc(depth * 100.0);
+    // Truncation toward zero, of the depth as written: 2.01 is held in binary just below
+    // itself, and a depth plus an offset may land a few units of the last place beside the sum
+    // written. Within a billionth of a centimetre of a whole number, far finer than any
+    // sounder writes, the depth is that number.
+    double centimetres = depth * 100.0;
+    const double whole = std::round(centimetres);
+    centimetres = std::abs(centimetres - whole) < 1e-9 ? whole : std::trunc(centimetres);
     if (std::isnan(centimetres)) return 0;
     if (centimetres <= std::numeric_limits<std::int16_t>::min()) {
         return std::numeric_limits<std::int16_t>::min();

@@ -92,7 +92,8 @@ class CPelmData {
     LogRecordBytes ToBytes() const;
     void FromBytes(std::span<const std::uint8_t, kLogRecordSize> bytes);
 
-    // Centimetres in 16 bits: beyond -327.68 m and 327.67 m the depth saturates rather than
+    // Whole centimetres of the depth as written, toward zero (2.01 gives 201, 2.017 gives 201);
+    // in 16 bits: beyond -327.68 m and 327.67 m the depth saturates rather than
     // wrapping, and a depth that is not a number is kept as 0.
     static std::int16_t DepthCentimetres(double depth);
 

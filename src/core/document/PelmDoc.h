@@ -24,6 +24,9 @@
 
 namespace pelm {
 
+// The position text while no fix has come for too long.
+constexpr const char* kPositionTimedOut = "Position T/Out";
+
 class CArchive;
 class Clock;
 class UserInterface;
@@ -102,7 +105,10 @@ class CPelmDoc {
     void WaitForEchoReader();
     void WaitForGpsReader();
 
-    // Line handling.
+    // Line handling. Each reader hands every line it reads to its port's entry, under
+    // Lock(): the line is counted, checked and handled, or refused with its reason.
+    void OnSounderLine(const std::string& line);
+    void OnGpsLine(std::string line);
     void OnDepthString(const std::string& line);
     int ParsePosition(const std::string& line);
     void ShowParseResult(int code, const std::string& line);
@@ -192,6 +198,8 @@ class CPelmDoc {
 
     // How the instruments are doing, for the status panel.
     SurveyStatus m_status;
+    // Sentences whose NMEA checksum does not match are refused on both ports, on request.
+    bool m_refuseBadChecksums = false;
 
   private:
     void StartEchoReaderThread();
@@ -202,6 +210,10 @@ class CPelmDoc {
     bool TrySendDatagram(const std::string& text);
     // The same for the NMEA depth sentences; nothing to send is no failure.
     bool TrySendNmeaDepth(double depth);
+    // Counts a position sentence's result against the port that brought it.
+    void TallyPositionResult(PortTally& tally, int code) const;
+    // A line on either port counted; false when it is refused for its checksum.
+    bool TakeLine(PortTally& tally, CComms& port, const std::string& line);
     // A sounding or fix was accepted: the status learns of it, then any listener.
     void ReadingAccepted(const Reading& reading);
     // Appends the filled record to the log file; true when the file took it.
@@ -234,6 +246,8 @@ class CPelmDoc {
     // A reader found the last sync a second old: it syncs once its line is handled.
     bool m_logSyncDue = false;
     std::uint32_t m_logSyncTick = 0;
+    // The fix quality of the last sentence refused for it, for the surveyor to read why.
+    int m_refusedQuality = 0;
     // Set while an export runs, outside the lock: replay holds still until it is done.
     std::atomic<bool> m_bExporting{false};
 };

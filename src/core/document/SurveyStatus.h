@@ -1,16 +1,34 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace pelm {
 
+// Why a line gave neither a sounding nor a fix.
+enum class Refusal : int { DoesNotParse, BadChecksum, BelowMinQa, OutsideLimits, TooLong };
+constexpr int kRefusalKinds = 5;
+
+// "does not parse", "bad checksum", ...: the reason as the surveyor reads it.
+const char* RefusalName(Refusal why);
+
 // What one port's reader has seen since the document began.
 struct PortTally {
     long lines = 0;         // whole lines read
     long accepted = 0;      // lines that gave a sounding or a fix
-    long badChecksums = 0;  // NMEA sentences whose checksum does not match
-    long Refused() const { return lines - accepted; }
+    long badChecksums = 0;  // NMEA sentences whose checksum does not match, taken or not
+    std::array<long, kRefusalKinds> refused{};  // by reason
+    // The last refusal of each reason in the surveyor's words, e.g. "fix quality 1 below
+    // Min QA 2".
+    std::array<std::string, kRefusalKinds> lastRefusal;
+
+    void Refuse(Refusal why, std::string said, long count = 1);
+    long Refused() const;
+    long RefusedFor(Refusal why) const { return refused[static_cast<std::size_t>(why)]; }
+    const std::string& LastRefusal(Refusal why) const {
+        return lastRefusal[static_cast<std::size_t>(why)];
+    }
 };
 
 // The fix quality the last accepted sentence gave, where its layout carries it; -1 unknown.

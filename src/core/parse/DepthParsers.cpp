@@ -89,6 +89,12 @@ DepthReading ParseNmeaDepth(std::string_view line) {
         return ReadOneReal(field(3), 0);
     }
     if (fields < 3) return {};
+    // Only a DPT, of any talker, or a maker's own sentence carries depth and offset in its
+    // first two fields; a multiplexer's heading, time or satellite sentences are no depth.
+    const std::string_view address = line.substr(1, separators[0] - 1);
+    if (!address.ends_with("DPT") && !address.starts_with('P')) return {};
+    // Without a bottom the sounder leaves the depth empty: the offset is no depth.
+    if (field(1).find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) return {};
     return TwoFieldDepth(field(1), field(2));
 }
 

@@ -35,6 +35,8 @@ struct OdomReading {
 };
 
 NativeReading ParseNative(std::string_view line);
+// DBT gives its metres; DPT, of any talker, and a maker's own "$P..." sentence give depth plus
+// offset. Any other sentence, and a DPT without a depth, gives none.
 DepthReading ParseNmeaDepth(std::string_view line);
 OdomReading ParseOdom(std::string_view line);
 DepthReading ParseDeso(std::string_view line);

@@ -100,7 +100,8 @@ void CPelmDoc::OnDepthString(const std::string& line) {
             const std::size_t startAt = line.find(m_parser.m_startId);
             if (startAt != std::string::npos && startAt > 0) {
                 const int code = ParsePosition(line);
-                if (m_positionTimeout < 0) m_positionText = "Position T/Out";
+                TallyPositionResult(m_status.echo, code);
+                if (m_positionTimeout < 0) m_positionText = kPositionTimedOut;
                 if (m_debug) ShowParseResult(code, line);
                 return;
             }
@@ -114,6 +115,7 @@ void CPelmDoc::OnDepthString(const std::string& line) {
             if (!read || !std::isfinite(m_depth)) {
                 m_heave = 0.0;
                 m_depth = 0.0;
+                m_status.echo.Refuse(Refusal::DoesNotParse, "does not parse");
                 return;
             }
 

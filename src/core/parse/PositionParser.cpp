@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,23 @@ bool GgaWithoutFix(std::string_view line) {
     return quality.find_first_not_of('0') == std::string_view::npos;
 }
 
+// A receiver without a geoid model leaves GGA's geoid separation (the field after the
+// eleventh comma) empty; read as 0 there, it keeps the numbers behind it (the correction's age,
+// the station) from moving up into its place.
+// Nothing when the field holds a value or the sentence has no such field.
+std::optional<std::string> WithGeoidSeparation(std::string_view line) {
+    std::size_t at = 0;
+    for (int comma = 0; comma < 11; ++comma) {
+        at = line.find(',', at);
+        if (at == std::string_view::npos) return std::nullopt;
+        ++at;
+    }
+    if (at < line.size() && line[at] != ',' && line[at] != '*') return std::nullopt;
+    std::string filled(line);
+    filled.insert(at, 1, '0');
+    return filled;
+}
+
 bool IsRealConversion(char c) {
     return c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G';
 }
@@ -125,9 +143,8 @@ int CPelmDoc::ParsePosition(const std::string& line) {
         line.find(m_parser.m_startId) == std::string::npos) {
         return kStartNotFound;
     }
-    // Whatever queued up behind this sentence is older than it; dropping it keeps the plotted
-    // position current however slowly the fixes are handled.
-    m_gpsPort.Purge();
+    // The GPS reader itself keeps the position current: it drops what queued up while it was
+    // held up, and never a sentence it has read in time.
     if ((m_parser.m_idFlags & kEndIdRequired) != 0 &&
         line.find(m_parser.m_endId) == std::string::npos) {
         return kEndNotFound;
@@ -140,23 +157,30 @@ int CPelmDoc::ParsePosition(const std::string& line) {
         if (FoundAfterStart(line, ",S,")) signY = -1.0;
     }
 
-    const PositionNumbers numbers = ExtractPositionNumbers(line);
-    if (numbers.count == 0 || numbers.count < m_parser.m_minValues) return kNotEnoughValues;
-
-    if (m_parser.m_startId.find("GGA") != std::string::npos && GgaWithoutFix(line)) {
+    // A receiver without a fix leaves fields empty, so such a sentence may hold too few
+    // numbers: its fix quality is what the surveyor needs to hear of.
+    const bool gga = m_parser.m_startId.find("GGA") != std::string::npos;
+    if (gga && GgaWithoutFix(line)) {
+        m_refusedQuality = 0;
         return kQaValueFail;
     }
+    const std::optional<std::string> filled = gga ? WithGeoidSeparation(line) : std::nullopt;
+    const PositionNumbers numbers = ExtractPositionNumbers(filled ? *filled : line);
+    if (numbers.count == 0 || numbers.count < m_parser.m_minValues) return kNotEnoughValues;
+
     int qa = 0;
     if (m_parser.m_qaField != 0) {
         qa = TruncToInt(numbers.Slot(m_parser.m_qaField));
-        if (qa < m_parser.m_minQa) return kQaValueFail;
+        if (qa < m_parser.m_minQa) {
+            m_refusedQuality = qa;
+            return kQaValueFail;
+        }
     }
 
     double z = 0.0;
     if (m_parser.m_useElevation) {
         z = numbers.Slot(m_parser.m_zField);
-        if (m_parser.m_startId.find("GGA") != std::string::npos)
-            z += numbers.Slot(kGgaAltitudeSlot);
+        if (gga) z += numbers.Slot(kGgaAltitudeSlot);
     }
 
     double x = numbers.Slot(m_parser.m_xField);
@@ -187,6 +211,27 @@ int CPelmDoc::ParsePosition(const std::string& line) {
     m_positionTimeout = kPositionTimeoutTicks;
     UpdateAllViews(kHintPosition);
     return kFixAccepted;
+}
+
+void CPelmDoc::TallyPositionResult(PortTally& tally, int code) const {
+    switch (code) {
+        case kFixAccepted:
+            ++tally.accepted;
+            return;
+        case kQaValueFail: {
+            const std::string quality = "fix quality " + std::to_string(m_refusedQuality);
+            tally.Refuse(Refusal::BelowMinQa,
+                         m_refusedQuality < m_parser.m_minQa
+                             ? quality + " below Min QA " + std::to_string(m_parser.m_minQa)
+                             : "no fix (" + quality + ")");
+            return;
+        }
+        case kGpsLimitError:
+            tally.Refuse(Refusal::OutsideLimits, "outside the GPS limits");
+            return;
+        default:
+            tally.Refuse(Refusal::DoesNotParse, "does not parse");
+    }
 }
 
 void CPelmDoc::ShowParseResult(int code, const std::string& line) {

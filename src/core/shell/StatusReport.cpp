@@ -21,8 +21,16 @@ std::string Seconds(std::uint32_t ms) {
     return ms < 10000 ? Format("%.1f s", ms / 1000.0) : Format("%u s", ms / 1000);
 }
 
+std::string Lines(const PortTally& t) {
+    std::string text = Format("%ld lines", t.lines);
+    if (t.badChecksums > 0) text += Format(", %ld bad checksums", t.badChecksums);
+    return text;
+}
+
+// "1234 lines, 2 refused — does not parse, 3 bad checksums"
 std::string Tally(const PortTally& t) {
-    std::string text = Format("%ld lines, %ld refused", t.lines, t.Refused());
+    std::string text = Format("%ld lines, ", t.lines);
+    text += t.Refused() > 0 ? RefusalSummary(t) : "0 refused";
     if (t.badChecksums > 0) text += Format(", %ld bad checksums", t.badChecksums);
     return text;
 }
@@ -53,6 +61,11 @@ StatusLine InstrumentLine(const Instrument& i, std::uint32_t now, const std::str
     if (number == 0) return {std::string(i.name) + ": not connected", false};
     std::string head = std::string(i.name) + " COM" + std::to_string(number) + ": ";
     if (i.port.Lost()) return {head + "device lost, reopening", true};
+    // Lines that come and are all refused: why comes first.
+    if (!i.seen && tally.Refused() > 0) {
+        return {head + RefusalSummary(tally) + " · waiting for " + i.missing + " · " + Lines(tally),
+                true};
+    }
     if (!i.seen) return {head + "waiting for " + i.missing + " · " + Tally(tally), true};
     const std::uint32_t age = now - i.lastTick;
     if (age > i.staleMs) {
@@ -74,6 +87,21 @@ std::string Megabytes(std::uintmax_t bytes) {
 }
 
 }  // namespace
+
+std::string RefusalSummary(const PortTally& t) {
+    if (t.Refused() == 0) return {};
+    std::string reasons;
+    int kinds = 0;
+    for (int k = 0; k < kRefusalKinds; ++k) kinds += t.RefusedFor(static_cast<Refusal>(k)) > 0;
+    for (int k = 0; k < kRefusalKinds; ++k) {
+        const auto why = static_cast<Refusal>(k);
+        if (t.RefusedFor(why) == 0) continue;
+        if (!reasons.empty()) reasons += "; ";
+        if (kinds > 1) reasons += Format("%ld ", t.RefusedFor(why));
+        reasons += t.LastRefusal(why);
+    }
+    return Format("%ld refused — ", t.Refused()) + reasons;
+}
 
 StatusReport StatusReporter::Report(CPelmDoc& doc) {
     StatusReport report;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "document/SurveyStatus.h"
+
 namespace pelm {
 
 class CPelmDoc;
@@ -26,6 +28,11 @@ struct StatusReport {
     StatusLine gps;
     StatusLine log;
 };
+
+// Why a port's lines were refused: "120 refused — fix quality 1 below Min QA 2", each reason
+// with its count where there are several ("3 refused — 2 bad checksum; 1 too long"); empty
+// while none was.
+std::string RefusalSummary(const PortTally& tally);
 
 // Builds the report from the document; remembers when logging began, for its elapsed time.
 // Call on the user-interface thread, without holding the document lock.

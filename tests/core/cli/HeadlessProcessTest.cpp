@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -329,8 +331,10 @@ TEST(HeadlessProcess, JsonGivesEverySoundingAndFixInTheChosenLayouts) {
     })) << logger.Both();
     logger.Signal(SIGINT);
     EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    // Besides them only a port's status, should a line have been cut short at the start.
     for (const std::string& line : JsonWithoutTime(logger.Both())) {
-        EXPECT_TRUE(line == sounding || line == fix) << line;
+        EXPECT_TRUE(line == sounding || line == fix || line.starts_with(R"({"type":"status")"))
+            << line;
     }
 }
 
@@ -431,6 +435,95 @@ TEST(HeadlessProcess, SounderFormatAndSoundVelocityFromTheCommandLine) {
     EXPECT_NE(received->find(" 2.90 "), std::string::npos) << *received;
     logger.Signal(SIGTERM);
     EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+}
+
+// "$" + body + "*hh" with the checksum NMEA 0183 defines: the XOR of the body's bytes.
+std::string Checksummed(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// A logger box asked to refuse corrupted sentences: a DBT and a GGA with one bit flipped give
+// no datagram, no JSON object and no record; the good ones around them go through, and the
+// live view says why lines were refused.
+TEST(HeadlessProcess, RefusesSentencesWithBadChecksumsWhenAsked) {
+    PseudoTerminal sounder;
+    PseudoTerminal gps;
+    LoopbackReceiver listener;
+    ASSERT_GT(listener.Port(), 0);
+    const std::string log =
+        ::testing::TempDir() + "pelmlog-checksums-" + std::to_string(::getpid()) + ".dlo";
+    std::remove(log.c_str());
+    HeadlessProcess logger({"--port", "1=" + sounder.SlavePath(), "--echo-port", "1", "--port",
+                            "2=" + gps.SlavePath(), "--gps-port", "2", "--sounder-format", "1",
+                            "--refuse-bad-checksums", "--log", log, "--json", "--dgram-address",
+                            "127.0.0.1", "--dgram-port", std::to_string(listener.Port())});
+    ASSERT_TRUE(logger.Started());
+    const auto dbt = [](const char* depth) {
+        return Checksummed(std::string("SDDBT,,f,") + depth + ",M,,F");
+    };
+    const auto gga = [](const char* latitude) {
+        return Checksummed(std::string("GPGGA,123519,") + latitude +
+                           ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    };
+    // 12.34 m at 48 07.038'N, sent until both ports answer.
+    ASSERT_TRUE(Eventually([&] {
+        sounder.Send(dbt("12.34"));
+        gps.Send(gga("4807.038"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return logger.Output().find("\"fix\"") != std::string::npos &&
+               listener.Receive(10).has_value();
+    })) << logger.Both();
+
+    // "12.34" becomes "13.34" and "4807" "4907", the checksums left as they were.
+    std::string badDbt = dbt("12.34");
+    badDbt[badDbt.find("12.34") + 1] ^= 1;
+    std::string badGga = gga("4807.038");
+    badGga[badGga.find("4807") + 1] ^= 1;
+    sounder.Send(badDbt);
+    gps.Send(badGga);
+    sounder.Send(dbt("21.06"));
+    gps.Send(gga("4807.500"));
+    std::optional<std::string> received;
+    do {
+        received = listener.Receive(20000);
+        ASSERT_TRUE(received.has_value()) << logger.Both();
+        EXPECT_EQ(received->find("13.34"), std::string::npos) << *received;
+    } while (received->find("21.06") == std::string::npos);
+    ASSERT_TRUE(Eventually([&] {
+        return logger.Output().find("48.125") != std::string::npos &&
+               std::regex_search(
+                   logger.Output(),
+                   std::regex(R"(\{"type":"status","port":"gps","com":2,.*)"
+                              R"("bad_checksum":1,.*"summary":"[0-9]+ refused — )")) &&
+               std::regex_search(logger.Errors(),
+                                 std::regex("GPS [0-9]+ refused — [^|]*bad checksum"));
+    })) << logger.Both();
+    logger.Signal(SIGTERM);
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+
+    EXPECT_EQ(logger.Output().find("49.1"), std::string::npos) << logger.Output();
+    EXPECT_EQ(logger.Output().find("13.34"), std::string::npos) << logger.Output();
+    // The log's position records: none at 49 07.038'N (Y, the double at byte 24, type 0x21).
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size() % 40, 0u);
+    int fixes = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += 40) {
+        if (static_cast<std::uint8_t>(bytes[at + 38]) != 0x21) continue;
+        double y = 0.0;
+        std::memcpy(&y, bytes.data() + at + 24, sizeof y);
+        EXPECT_LT(y, 49.0);
+        ++fixes;
+    }
+    EXPECT_GE(fixes, 2);
+    EXPECT_TRUE(std::regex_search(logger.Errors(),
+                                  std::regex("Sounder [0-9]+ refused — [^|]*bad checksum")))
+        << logger.Errors();
+    std::remove(log.c_str());
 }
 
 }  // namespace

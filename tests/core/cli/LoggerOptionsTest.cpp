@@ -71,8 +71,11 @@ TEST(LoggerOptions, TheWindowTakesItsSettingsFileAndNoHeadlessOption) {
     const struct {
         std::vector<std::string> args;
         const char* named;
-    } refused[] = {
-        {{"one.dlt", "two.dlt"}, "two.dlt"}, {{"--json"}, "--json"}, {{"--ticks", "5"}, "--ticks"}};
+    } refused[] = {{{"one.dlt", "two.dlt"}, "two.dlt"},
+                   {{"--json"}, "--json"},
+                   {{"--ticks", "5"}, "--ticks"},
+                   // The window keeps this choice in its profile, under Device.
+                   {{"--refuse-bad-checksums"}, "--refuse-bad-checksums"}};
     for (const auto& r : refused) {
         std::ostringstream refusal;
         const ParsedOptions second =

@@ -49,6 +49,11 @@ DepthReading LibraryNmea(const std::string& line) {
     const std::size_t dbt = line.find("DBT");
     if (dbt != std::string::npos && dbt > 0 && fields.size() >= 4) return LibraryOneReal(fields[3]);
     if (fields.size() < 3) return {};
+    // Depth and offset come only from a DPT or a maker's own sentence, and only with a depth.
+    const std::string& address = fields[0];
+    const bool dpt = address.size() >= 3 && address.compare(address.size() - 3, 3, "DPT") == 0;
+    if (!dpt && address.rfind('P', 0) != 0) return {};
+    if (fields[1].find_first_not_of(" \t\n\v\f\r") == std::string::npos) return {};
     const std::string text = fields[1] + " " + fields[2] + " 0.0";
     double depth = 0.0;
     double offset = 0.0;
@@ -146,6 +151,16 @@ const std::vector<std::string> kLines = {
     "$SDDPT,,0.5*hh",
     "$SDDPT,12.34 7,0.50*hh",
     "$SDDPT,12.34x,0.50*hh",
+    "$SDDPT,,0.4,*51",
+    "$SDDPT, \t,0.4,*51",
+    "$INDPT,7.1,0.2*hh",
+    "$PXYZ,5.55,0.1*hh",
+    "$HCHDG,229.8,,,1.5,W*2C",
+    "$GPZDA,160012.71,11,03,2004,-1,00*7D",
+    "$GPGSV,3,1,11,03,03,111,00,04,15,270,00*74",
+    "$YXMTW,17.75,C*5D",
+    "$VWVHW,,T,,M,5.2,N,9.6,K*hh",
+    "$DPT,1,2",
     "SDDBT,40.5,f,12.34,M,6.75,F*hh",
     "$",
     "$,,",
@@ -169,9 +184,10 @@ TEST(DepthParsers, ReadEveryLineAsTheLibraryDoes) {
 
 TEST(DepthParsers, ReadRandomLinesAsTheLibraryDoes) {
     const std::vector<std::string> pieces = {
-        "$",  "SD",    "DBT", "DPT", ",",   ",",     "*",   "et",  "E",     "DA",         " ",
-        " ",  "  ",    "\t",  "-",   "+",   ".",     "e",   "x",   "M",     "f",          "1",
-        "12", "12.34", "0.5", "-3",  "1e3", "01234", "nan", "inf", "0x1p3", "9999999999", "hh"};
+        "$",   "SD", "DBT", "DPT",   ",",   ",",   "*",     "et",         "E",
+        "DA",  " ",  "P",   "HDG",   "GGA", " ",   "  ",    "\t",         "-",
+        "+",   ".",  "e",   "x",     "M",   "f",   "1",     "12",         "12.34",
+        "0.5", "-3", "1e3", "01234", "nan", "inf", "0x1p3", "9999999999", "hh"};
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
     std::uniform_int_distribution<int> count(0, 16);

@@ -65,7 +65,14 @@ const std::vector<DepthCase> kDepthCases = {
      7, 1.5},
     {kNmea, 1500, "$SDDPT,12.34,*hh", true, 12.34, 100, "7 12.34   0   0  0.25  1.5 100 42 0", 7,
      1.5},
-    {kNmea, 1500, "$SDDPT,,0.5*hh", true, 0.5, 100, "7  0.50   0   0  0.25  1.5 100 42 0", 7, 1.5},
+    // No bottom: the sounder leaves the depth empty, and the offset is no depth.
+    {kNmea, 1500, "$SDDPT,,0.5*hh", false, 0, 0, nullptr, 7, 1.5},
+    // Only DPT and a maker's own sentences carry depth and offset in their first two fields.
+    {kNmea, 1500, "$INDPT,7.1,0.2*hh", true, 7.3, 100, "7  7.30   0   0  0.25  1.5 100 42 0", 7,
+     1.5},
+    {kNmea, 1500, "$PXYZ,5.55,0.1*hh", true, 5.65, 100, "7  5.65   0   0  0.25  1.5 100 42 0", 7,
+     1.5},
+    {kNmea, 1500, "$HCHDG,229.8,,,1.5,W*2C", false, 0, 0, nullptr, 7, 1.5},
     {kNmea, 1500, "$SDDBT,40.5,f*hh", false, 0, 0, nullptr, 7, 1.5},
     {kNmea, 1500, "SDDBT,40.5,f,12.34,M,6.75,F*hh", false, 0, 0, nullptr, 7, 1.5},
     // Odom: centimetres behind "et", the QA from an "E" after the start.
@@ -280,6 +287,74 @@ TEST(DepthString, WithoutALogFileLoggingCountsNothing) {
     d.OnDepthString("3 12.34 2.5 0.0 0.0 0.0 85 24");
     EXPECT_EQ(d.m_nDepthCount, 0);
     EXPECT_EQ(d.m_depth, 12.34);
+}
+
+// The record holds the depth's whole centimetres as written, in every format and in every
+// kind of record: 2.01 is 201 although its binary value lies just below 2.01, and 2.017 is
+// 201 as truncation toward zero has it.
+TEST(DepthString, TheRecordHoldsTheCentimetresAsWritten) {
+    const struct {
+        const char* written;
+        int centimetres;
+    } depths[] = {{"0.29", 29},  {"1.16", 116},     {"2.01", 201}, {"2.017", 201},
+                  {"4.35", 435}, {"327.67", 32767}, {"-0.01", -1}, {"-2.01", -201},
+                  {"0.005", 0},  {"10.1", 1010},    {"8.2", 820},  {"0.57", 57}};
+    // Each format's sentence around a depth in metres; Odom sends centimetres.
+    const struct {
+        int format;
+        std::string (*line)(const std::string& metres);
+    } formats[] = {
+        {kNative, [](const std::string& m) { return "1 " + m + " 0.0 0.0 0.0 0.0 100 0"; }},
+        {kNmea, [](const std::string& m) { return "$SDDBT,,f," + m + ",M,,F*hh"; }},
+        {kNmea, [](const std::string& m) { return "$SDDPT," + m + ",*hh"; }},
+        {kDeso, [](const std::string& m) { return "DA " + m; }},
+        {kAscii, [](const std::string& m) { return m; }},
+    };
+    for (const auto& depth : depths) {
+        for (const auto& format : formats) {
+            SounderFixture f;
+            CPelmDoc& d = *f.doc;
+            d.m_sounder.m_sounderFormat = format.format;
+            const std::string line = format.line(depth.written);
+            d.OnDepthString(line);
+            EXPECT_EQ(d.m_pRecord->Record().bType, REC_DEPTH) << line;
+            EXPECT_EQ(d.m_pRecord->Record().nValue, depth.centimetres) << line;
+            // The fix that follows carries the same depth, grid and geographic alike.
+            for (const bool geographic : {false, true}) {
+                d.m_parser.m_geographic = geographic;
+                d.m_parser.m_startId.clear();
+                d.m_parser.m_idFlags = 0;
+                d.m_parser.m_xField = 1;
+                d.m_parser.m_yField = 2;
+                d.m_parser.m_qaField = 0;
+                d.m_parser.m_minLength = 1;
+                d.m_parser.m_minValues = 2;
+                d.m_parser.m_limits = kGeographicLimits;
+                ASSERT_EQ(d.ParsePosition("1000.0 2000.0"), 0) << line;
+                EXPECT_EQ(d.m_pRecord->Record().bType, geographic ? REC_LATLONG : REC_POSITION);
+                EXPECT_EQ(d.m_pRecord->Record().nValue, depth.centimetres) << line;
+            }
+        }
+    }
+    // Odom's centimetres, whole and with a tenth; DPT's depth plus offset, whose binary sum
+    // (5.55 + 0.10) lies below the double nearest 5.65.
+    const struct {
+        int format;
+        const char* line;
+        int centimetres;
+    } more[] = {{kOdom, "et 00029", 29},
+                {kOdom, "et 00201", 201},
+                {kOdom, "et 201.7", 201},
+                {kOdom, "et 32767", 32767},
+                {kNmea, "$SDDPT,5.55,0.10*hh", 565},
+                {kNmea, "$SDDPT,7.10,0.20*hh", 730},
+                {kNmea, "$SDDPT,2.00,0.017*hh", 201}};
+    for (const auto& c : more) {
+        SounderFixture f;
+        f.doc->m_sounder.m_sounderFormat = c.format;
+        f.doc->OnDepthString(c.line);
+        EXPECT_EQ(f.doc->m_pRecord->Record().nValue, c.centimetres) << c.line;
+    }
 }
 
 }  // namespace

@@ -107,6 +107,28 @@ const SentenceCase kSentences[] = {
      },
      {kGgaLine},
      6},
+    // An empty geoid separation counts 0; the correction's age and station behind it stay
+    // where they are. Z is the altitude alone, 545.4.
+    {"GGA layout: empty geoid separation",
+     [](CPelmDoc& d) { UsePreset(d, kGga); },
+     {"$GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,,M,3.2,0120*hh"},
+     0,
+     11.516667,
+     48.1173,
+     545.4,
+     "Lo 11.516667 La 48.117300 El 545.4 (2)"},
+    {"new document: empty geoid separation",
+     nullptr,
+     {"$GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,,M,3.2,0120*hh"},
+     0,
+     11.516667,
+     48.1173,
+     0.0,
+     "Lo 11.516667 La 48.117300 El 0.0 (2)"},
+    {"GGA layout: a receiver without a fix yet, too few numbers",
+     [](CPelmDoc& d) { UsePreset(d, kGga); },
+     {"$GPGGA,123519.00,,,,,0,00,99.99,,,,,,*hh"},
+     5},
     {"new document: a receiver without a fix yet",
      nullptr,
      {"$GPGGA,123519.00,,,,,0,00,99.99,,,,,,*hh"},
@@ -369,7 +391,7 @@ TEST(PositionParser, PresetsAndDerivedSettings) {
 
 // It drives a pseudo-terminal; on Windows the serial layer has tests of its own.
 #ifndef _WIN32
-TEST(PositionParser, SentencesPastTheIdTestsEmptyTheGpsQueue) {
+TEST(PositionParser, TheSentencesQueuedBehindAFixAreLeftForTheReader) {
     PseudoTerminal gps;
     ParserFixture f([](CPelmDoc& d) { UsePreset(d, kGga); });
     CPelmDoc& d = *f.doc;
@@ -378,22 +400,15 @@ TEST(PositionParser, SentencesPastTheIdTestsEmptyTheGpsQueue) {
     d.m_gpsPort.m_port = 7;
     ASSERT_TRUE(d.m_gpsPort.Open());
     auto queue = [&] { return d.m_gpsPort.BytesQueued(); };
-    const std::string backlog = "$GPGGA,old fix\r\n";
+    const std::string next = std::string(kGgaLine) + "\r\n";
 
-    gps.Send(backlog);
-    ASSERT_TRUE(Eventually([&] { return queue() == static_cast<int>(backlog.size()); }));
-    EXPECT_EQ(f.Parse("GGA"), 1);
-    EXPECT_EQ(f.Parse("$GPGLL,4807.038,N"), 2);
-    EXPECT_EQ(queue(), static_cast<int>(backlog.size()));
-
-    // Refused after the ID tests, still purged.
+    // The next fix of a burst is already queued when this one is handled: it stays, to be
+    // handled in its turn.
+    gps.Send(next);
+    ASSERT_TRUE(Eventually([&] { return queue() == static_cast<int>(next.size()); }));
     EXPECT_EQ(f.Parse("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"), 5);
-    EXPECT_EQ(queue(), 0);
-
-    gps.Send(backlog);
-    ASSERT_TRUE(Eventually([&] { return queue() == static_cast<int>(backlog.size()); }));
     EXPECT_EQ(f.Parse(kGgaLine), 0);
-    EXPECT_EQ(queue(), 0);
+    EXPECT_EQ(queue(), static_cast<int>(next.size()));
 
     d.m_gpsPort.Close();
     ClearPortDevicePaths();

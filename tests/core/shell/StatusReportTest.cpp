@@ -79,5 +79,20 @@ TEST(StatusReport, ChecksumsAndFixDetailsReadFromTheSentence) {
     EXPECT_EQ(ReadFixDetails("$GPGLL,4807.038,N,01131.000,E,123519,A,*47").quality, -1);
 }
 
+// Why lines were refused: the last words of each reason, with the count of each once there is
+// more than one reason.
+TEST(StatusReport, RefusalsAreSummedUpByReason) {
+    PortTally tally;
+    EXPECT_EQ(RefusalSummary(tally), "");
+    tally.Refuse(Refusal::BelowMinQa, "fix quality 0 below Min QA 2");
+    tally.Refuse(Refusal::BelowMinQa, "fix quality 1 below Min QA 2");
+    EXPECT_EQ(RefusalSummary(tally), "2 refused — fix quality 1 below Min QA 2");
+    tally.Refuse(Refusal::TooLong, "longer than 256 bytes", 3);
+    tally.Refuse(Refusal::BadChecksum, "bad checksum");
+    EXPECT_EQ(
+        RefusalSummary(tally),
+        "6 refused — 1 bad checksum; 2 fix quality 1 below Min QA 2; 3 longer than 256 bytes");
+}
+
 }  // namespace
 }  // namespace pelm::test

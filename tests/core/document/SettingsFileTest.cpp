@@ -475,6 +475,36 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNamedInTheMessage) {
     }
 }
 
+// Refused by its size before any of it is read, a gigabyte of settings file costs no time: the
+// message keeps its first line and names the file and why.
+TEST_F(SettingsFile, AFileFarLargerThanAnySettingsFileIsRefusedByItsSize) {
+    const std::string path = Write("huge.dlt", SurveyedImage().Bytes());
+    fs::resize_file(path, std::uintmax_t{1} << 30);  // sparse: no room taken
+    const std::string before = Describe(f.doc->Setup());
+    EXPECT_FALSE(f.doc->OnOpenDocument(path));
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{
+                                 "Failed to open document.\n" + path +
+                                 ":\nit is too large for a settings file (1073741824 bytes, at "
+                                 "most 8388608)."});
+    EXPECT_EQ(Describe(f.doc->Setup()), before);
+}
+
+// Bytes after the settings are left unread, as they always were, but the surveyor hears of
+// them, once the file is open.
+TEST_F(SettingsFile, BytesAfterTheSettingsAreLeftAndTold) {
+    DocFixture exact;
+    exact.doc->OnNewDocument();
+    ASSERT_TRUE(exact.doc->OnOpenDocument(Write("exact.dlt", SurveyedImage().Bytes())));
+    EXPECT_TRUE(exact.ui.messages.empty());
+
+    const std::string path = Write("tail.dlt", SurveyedImage().Bytes() + "tail");
+    ASSERT_TRUE(f.doc->OnOpenDocument(path));
+    EXPECT_EQ(f.ui.messages,
+              std::vector<std::string>{
+                  path + ":\nthe settings were read; the 4 bytes after them were ignored."});
+    EXPECT_EQ(Describe(f.doc->Setup()), Describe(exact.doc->Setup()));
+}
+
 TEST_F(SettingsFile, ASaveThatCannotBeWrittenSaysSoAndLeavesNoPartialFile) {
     for (const std::string& path : {Path("no-such-folder/survey.dlt"), scratch.Dir().string()}) {
         f.ui.messages.clear();

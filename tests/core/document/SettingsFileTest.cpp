@@ -294,7 +294,7 @@ TEST_F(SettingsFile, NewDocumentSavesItsDefaults) {
     EXPECT_EQ(ToHex(saved), ToHex(FileImage{}.Bytes()));
     // Strings of 8, 4 and 1 bytes, 16 ints, an empty store of 16 bytes, two 28-byte port blocks.
     EXPECT_EQ(saved.size(), 153u);
-    EXPECT_FALSE(fs::exists(Path("saved.dlt.partial")));
+    EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty());
 }
 
 TEST_F(SettingsFile, SavedFileFollowsTheLayout) {
@@ -327,7 +327,7 @@ TEST_F(SettingsFile, EverySettingSurvivesSaveAndOpen) {
     // The save takes the place of whatever file was there.
     const std::string path = Write("survey.dlt", "an older file");
     ASSERT_TRUE(f.doc->OnSaveDocument(path)) << testing::PrintToString(f.ui.messages);
-    EXPECT_FALSE(fs::exists(path + ".partial"));
+    EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty());
     const SurveySetup saved = f.doc->Setup();
 
     // The opening document has values of its own for what the file leaves out.
@@ -511,7 +511,7 @@ TEST_F(SettingsFile, ASaveThatCannotBeWrittenSaysSoAndLeavesNoPartialFile) {
         EXPECT_FALSE(f.doc->OnSaveDocument(path));
         ASSERT_EQ(f.ui.messages.size(), 1u) << path;
         EXPECT_NE(f.ui.messages[0].find(path), std::string::npos) << f.ui.messages[0];
-        EXPECT_FALSE(fs::exists(path + ".partial")) << path;
+        EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty()) << path;
     }
     EXPECT_TRUE(fs::is_directory(scratch.Dir()));
 }

@@ -201,7 +201,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const pelm::ExportResult result =
         pelm::ExportLog(file, reader, out.string(), hex, nullptr, error);
     Check(result == pelm::ExportResult::Done, "export finishes");
-    Check(!fs::exists(out.string() + ".partial"), "export leaves no scratch file");
+    bool scratchLeft = false;
+    for (const auto& entry : fs::directory_iterator(out.parent_path())) {
+        scratchLeft = scratchLeft || entry.path().filename().string().front() == '.';
+    }
+    Check(!scratchLeft, "export leaves no scratch file");
     Check(ReadAll(out) == (hex ? hexLines : asciiLines), "export holds the records' lines");
     return 0;
 }

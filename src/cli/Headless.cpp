@@ -77,10 +77,13 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     SurveySetup setup = doc.Setup();
     std::string error;
-    if (!options.settingsFile.empty() && !LoadSettingsFile(options.settingsFile, setup, error)) {
+    std::string notice;
+    if (!options.settingsFile.empty() &&
+        !LoadSettingsFile(options.settingsFile, setup, error, notice)) {
         err << "pelmlog-headless: " << error << "\n";
         return 1;
     }
+    if (!notice.empty()) err << "pelmlog-headless: " << notice << "\n";
     options.ApplyTo(setup);
     // Logging is on before the first line can arrive.
     if (!options.logFile.empty()) {

@@ -152,13 +152,58 @@ class WaypointDlgTest : public QObject {
     void enterTakesTheLimitsThemselves() {
         ScriptedUserInterface ui;
         CAddWPdlg dialog(ui);
-        Fill(dialog, {" 180 ", "60", "W", "0", "30", "S"});
+        Fill(dialog, {" 180 ", "0", "W", "89", "60", "S"});
         dialog.show();
         ClickOk(dialog);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(dialog.Entry().x, -181.0);
-        QCOMPARE(dialog.Entry().y, -0.5);
+        QCOMPARE(dialog.Entry().x, -180.0);
+        QCOMPARE(dialog.Entry().y, -90.0);
         QCOMPARE(dialog.Entry().name, std::string("None"));
+    }
+
+    // Each number within its field's range, but together off the globe: the dialog stays open
+    // on the row's degrees.
+    void enterRefusesAPointOffTheGlobe_data() {
+        QTest::addColumn<QString>("deg1");
+        QTest::addColumn<QString>("min1");
+        QTest::addColumn<QString>("deg2");
+        QTest::addColumn<QString>("min2");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("180 60 W") << "180"
+                                  << "60"
+                                  << "0"
+                                  << "0"
+                                  << "degX"
+                                  << "Enter a longitude of at most 180 degrees.";
+        QTest::newRow("90 0.5 S") << "0"
+                                  << "0"
+                                  << "90"
+                                  << "0.5"
+                                  << "degY"
+                                  << "Enter a latitude of at most 90 degrees.";
+        QTest::newRow("180 N") << "10"
+                               << "0"
+                               << "180"
+                               << "0"
+                               << "degY"
+                               << "Enter a latitude of at most 90 degrees.";
+    }
+    void enterRefusesAPointOffTheGlobe() {
+        QFETCH(QString, deg1);
+        QFETCH(QString, min1);
+        QFETCH(QString, deg2);
+        QFETCH(QString, min2);
+        QFETCH(QString, focus);
+        QFETCH(QString, message);
+        ScriptedUserInterface ui;
+        CAddWPdlg dialog(ui);
+        Fill(dialog, {deg1, min1, "W", deg2, min2, "S"});
+        dialog.show();
+        ClickOk(dialog);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ui.messages, std::vector<std::string>{message.toStdString()});
+        QCOMPARE(dialog.focusWidget(), Edit(dialog, focus.toLatin1().constData()));
     }
 
     void selectListsNoneThenTheNamesAndGivesIndexes() {

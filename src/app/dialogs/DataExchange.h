@@ -25,10 +25,10 @@ class DataExchange {
     // A real number as the C library reads one, with nothing but spaces after it, from lowest
     // to highest: "Enter a number." or "Enter a number between %1 and %2."
     std::optional<double> Number(QLineEdit* edit, double lowest, double highest);
-
-  private:
+    // A check of the dialog's own failed: tells the surveyor and puts the focus on the field.
     void Fail(QWidget* field, const char* text);
 
+  private:
     UserInterface& m_ui;
 };
 

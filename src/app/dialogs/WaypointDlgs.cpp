@@ -7,6 +7,7 @@
 
 #include "dialogs/DataExchange.h"
 #include "dialogs/DialogUnits.h"
+#include "document/WaypointFile.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -130,6 +131,15 @@ void CAddWPdlg::accept() {
     }
     if (eastWest != 1 || northSouth != 1) {
         m_ui.ShowMessage("Error !");
+        return;
+    }
+    // Degrees and minutes each in range can still add up to a point off the globe.
+    if (!IsWaypointPosition(x, 0.0, true)) {
+        exchange.Fail(m_degX, "Enter a longitude of at most 180 degrees.");
+        return;
+    }
+    if (!IsWaypointPosition(0.0, y, true)) {
+        exchange.Fail(m_degY, "Enter a latitude of at most 90 degrees.");
         return;
     }
     m_entry = {x, y, m_strId->text().toLatin1().toStdString()};

@@ -45,18 +45,10 @@ bool IsHexExportName(const std::string& path) {
 }
 
 std::string ExportTargetProblem(const std::string& path, const std::string& logPath) {
-    const std::string scratch = ScratchPath(path);
     if (const char* problem = PlaceProblem(path, logPath)) {
         return LimitedMessage("Cannot export to " + path + ": it " + problem);
     }
-    if (const char* problem = PlaceProblem(scratch, logPath)) {
-        return LimitedMessage("Cannot export to " + path + ": " + scratch + " " + problem);
-    }
     return {};
-}
-
-std::string ScratchPath(const std::string& path) {
-    return path + ".partial";
 }
 
 ExportResult ExportLog(CLogFile& log, CPelmData& record, const std::string& path, bool hex,

@@ -18,12 +18,9 @@ std::string ExtensionOf(const std::string& path);
 // file name) contains "hex", in lower case only; everything else gets the ASCII list.
 bool IsHexExportName(const std::string& path);
 
-// The scratch file beside path that the export writes first.
-std::string ScratchPath(const std::string& path);
-
 // Why an export of the log at logPath may not be written to path, or empty. Refused: the log
 // itself under any name (a link, a linked folder) and anything there that is not a regular file
-// (a device, a FIFO, a folder), for path and its scratch file alike. Nothing is opened.
+// (a device, a FIFO, a folder). Nothing is opened.
 std::string ExportTargetProblem(const std::string& path, const std::string& logPath);
 
 // Writes every record of the log, from its start, as one export line each into path, reading

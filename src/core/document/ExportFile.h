@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/PlainFile.h"
+#include "system/ReplacementFile.h"
 
 namespace pelm {
 
@@ -41,21 +41,22 @@ class ExportProgress {
 };
 
 // The file an export writes. Text goes into large blocks (one write per megabyte instead of one
-// per line) of a scratch file beside the target, which takes the target's place only once all
-// of it is written: a cancelled or failed export leaves no partial file behind.
+// per line) of a replacement file, which takes the target's place only once all of it is
+// written: a cancelled or failed export leaves no partial file behind, and two exports to one
+// target each put a whole file there.
 class ExportFile {
   public:
     // The most a caller may ask Reserve for.
     static constexpr std::size_t kMaxReserve = 64 * 1024;
 
+    // The scratch file goes with the object unless Commit put it in place.
     ExportFile();
-    // Removes the scratch file unless Commit renamed it.
-    ~ExportFile();
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
 
     // Checks the target as ExportTargetProblem does, then creates the scratch file. False with
-    // the reason, naming the file, when the export may not or cannot go there.
+    // the reason, naming the file, when the export may not or cannot go there (a read-only
+    // target among them).
     bool Open(const std::string& path, const std::string& logPath, std::string& error);
     // Room for at least size bytes (at most kMaxReserve); write into it, then Advance.
     char* Reserve(std::size_t size) {
@@ -66,9 +67,9 @@ class ExportFile {
     void Advance(const char* end) { m_used = static_cast<std::size_t>(end - m_block.data()); }
     void Put(std::string_view text);
     // False once a write failed; what follows is dropped.
-    bool Good() const { return m_writeError == 0; }
-    // Writes what is left, closes and renames the scratch file over the target. False with the
-    // reason, the scratch file removed, when the file system did not take all of it.
+    bool Good() const { return m_writeError.empty(); }
+    // Writes what is left and puts the file in the target's place. False with the reason, the
+    // scratch file removed, when the file system did not take all of it.
     bool Commit(std::string& error);
     // Drops everything: the scratch file is removed, the target left as it was.
     void Discard();
@@ -77,11 +78,11 @@ class ExportFile {
     void Drain();
 
     std::string m_path;
-    std::string m_scratch;
-    File m_out;
+    ReplacementFile m_out;
     std::vector<char> m_block;
     std::size_t m_used = 0;
-    int m_writeError = 0;
+    // The system's reason for the first write that failed.
+    std::string m_writeError;
 };
 
 }  // namespace pelm

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "system/ErrorText.h"
+#include "system/ReplacementFile.h"
 
 namespace pelm {
 
@@ -47,42 +48,13 @@ bool ReadRegularFile(const std::string& path,
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::file_status status = fs::status(path, code);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        error = FileError("Cannot write", path, "it is not a file");
-        return false;
-    }
-    const std::string scratch = path + ".partial";
-    File file(std::fopen(scratch.c_str(), "wb"));
-    if (!file) {
-        error = FileError("Cannot write", path, SystemErrorText(errno));
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         std::fflush(file.get()) == 0;
-    const int writeError = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed) {
-        std::remove(scratch.c_str());
-        error = FileError("Cannot write", path, SystemErrorText(written ? errno : writeError));
-        return false;
-    }
-    if (std::string reason; !RenameOver(scratch, path, reason)) {
+    ReplacementFile file;
+    std::string reason;
+    if (!file.Open(path, reason) || !file.Write(bytes, reason) || !file.Commit(reason)) {
         error = FileError("Cannot write", path, reason);
-        std::remove(scratch.c_str());
         return false;
     }
     return true;
-}
-
-bool RenameOver(const std::string& from, const std::string& to, std::string& reason) {
-    std::error_code code;
-    std::filesystem::rename(from, to, code);
-    if (!code) return true;
-    reason = code.message();
-    return false;
 }
 
 }  // namespace pelm

@@ -21,12 +21,8 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 bool ReadRegularFile(const std::string& path,
                      const std::function<bool(std::string_view block)>& take, std::string& error);
 
-// Writes the bytes in place of the file in one step, through PATH.partial and a rename, so a
-// failed save leaves the old file whole. False with "Cannot write PATH:\nREASON." otherwise.
+// Writes the bytes in place of the file path names (through links) in one step, so a failed
+// save leaves the old file whole. False with "Cannot write PATH:\nREASON." otherwise.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
-
-// Renames from to to, replacing a file already there in one step, on every system (the C
-// library's rename will not replace a file on Windows). False with the system's reason.
-bool RenameOver(const std::string& from, const std::string& to, std::string& reason);
 
 }  // namespace pelm

@@ -1,7 +1,10 @@
 #include "document/SettingsFile.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "document/Archive.h"
 #include "document/Hints.h"
@@ -37,25 +40,46 @@ void SurveySetup::Serialize(CArchive& ar) {
     gpsPort.Serialize(ar);
 }
 
-bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error) {
-    bytes.clear();
-    return ReadRegularFile(
-        path,
-        [&bytes](std::string_view block) {
-            bytes.append(block);
-            if (bytes.size() <= kMaxSettingsFileSize) return true;
-            // Read as far as a settings file can go: the archive then finds it is not one.
-            bytes.resize(kMaxSettingsFileSize);
-            return false;
-        },
-        error);
+namespace {
+
+std::string TooLarge(const std::string& path, std::uintmax_t size) {
+    return "Failed to open document.\n" + path + ":\nit is too large for a settings file (" +
+           std::to_string(size) + " bytes, at most " + std::to_string(kMaxSettingsFileSize) + ").";
 }
 
-bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error) {
+}  // namespace
+
+bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error) {
+    bytes.clear();
+    // The size first, so a huge file costs no time or memory; anything that has none (a FIFO)
+    // is refused by the reading.
+    std::error_code ignored;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+        !ignored && size > kMaxSettingsFileSize) {
+        error = TooLarge(path, size);
+        return false;
+    }
+    bool tooLarge = false;
+    // A file that grows while it is read is cut off at the bound all the same.
+    const bool read = ReadRegularFile(
+        path,
+        [&](std::string_view block) {
+            bytes.append(block);
+            tooLarge = bytes.size() > kMaxSettingsFileSize;
+            return !tooLarge;
+        },
+        error);
+    if (tooLarge) error = TooLarge(path, bytes.size());
+    return read && !tooLarge;
+}
+
+bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error,
+                      std::string& notice) {
+    notice.clear();
     std::string bytes;
     if (!ReadSettingsFile(path, bytes, error)) return false;
+    CArchive ar(bytes);
     try {
-        CArchive ar(bytes);
         setup.Serialize(ar);
     } catch (const ArchiveError& e) {
         error = e.what();
@@ -63,6 +87,10 @@ bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& 
     } catch (const std::exception&) {
         error = "Failed to open document.";
         return false;
+    }
+    if (ar.Remaining() > 0) {
+        notice = path + ":\nthe settings were read; the " + std::to_string(ar.Remaining()) +
+                 " bytes after them were ignored.";
     }
     return true;
 }
@@ -99,11 +127,13 @@ bool CPelmDoc::OnOpenDocument(const std::string& path) {
     // The whole file is read before any of it is used: a bad file changes nothing.
     SurveySetup setup = Setup();
     std::string error;
-    if (!LoadSettingsFile(path, setup, error)) {
+    std::string notice;
+    if (!LoadSettingsFile(path, setup, error, notice)) {
         m_ui.ShowMessage(error);
         return false;
     }
     TakeSetup(setup);
+    if (!notice.empty()) m_ui.ShowMessage(notice);
     return true;
 }
 

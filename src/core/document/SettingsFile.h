@@ -29,13 +29,18 @@ struct SurveySetup {
     void Serialize(CArchive& ar);
 };
 
-// A settings file is a few kilobytes; anything far beyond is not one.
-constexpr std::uintmax_t kMaxSettingsFileSize = 64U << 20;
+// A settings file is a few kilobytes: the track keeps 500 points of 28 bytes, and a waypoint
+// with the longest name takes 128. This bound leaves room for some 60,000 such waypoints; a
+// file beyond it is refused before any of it is read.
+constexpr std::uintmax_t kMaxSettingsFileSize = 8U << 20;
 
-// Reads a whole settings file; false with the reason, naming the file, when it cannot be read.
+// Reads a whole settings file; false with the reason, naming the file, when it cannot be read
+// or is larger than a settings file can be.
 bool ReadSettingsFile(const std::string& path, std::string& bytes, std::string& error);
 // Reads a settings file over a set-up; false with the text the surveyor is shown when the file
-// cannot be read or used, the set-up then partly overwritten and not to be taken.
-bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error);
+// cannot be read or used, the set-up then partly overwritten and not to be taken. Bytes after
+// the settings are left unread, as they always were, and notice then says so, naming the file.
+bool LoadSettingsFile(const std::string& path, SurveySetup& setup, std::string& error,
+                      std::string& notice);
 
 }  // namespace pelm

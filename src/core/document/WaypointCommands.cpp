@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +28,22 @@ FileChoice WaypointFileChoice() {
     return choice;
 }
 
+constexpr const char* kNotOnTheGlobe =
+    "A waypoint needs a longitude of at most 180 degrees and a latitude of at most 90 degrees.";
+
+// Grid values beyond this are no survey's; see IsWaypointPosition.
+constexpr double kMaxGridValue = 1e9;
+
 // A line read as "%lf%lf%s": X, Y and the first word after them, if any. Nothing for a line
-// without two numbers. Only the space separates words: every other control byte ended the line.
-std::optional<FileWaypoint> ScanWaypointLine(std::string_view line) {
+// without two numbers that place a waypoint. Only the space separates words: every other
+// control byte ended the line.
+std::optional<FileWaypoint> ScanWaypointLine(std::string_view line, bool geographic) {
     FileWaypoint waypoint;
     std::size_t pos = 0;
-    if (!ScanReal(line, pos, waypoint.x) || !ScanReal(line, pos, waypoint.y)) return std::nullopt;
+    if (!ScanReal(line, pos, waypoint.x) || !ScanReal(line, pos, waypoint.y) ||
+        !IsWaypointPosition(waypoint.x, waypoint.y, geographic)) {
+        return std::nullopt;
+    }
     const std::size_t start = line.find_first_not_of(' ', pos);
     if (start != std::string_view::npos) {
         const std::size_t end = line.find(' ', start);
@@ -44,13 +55,13 @@ std::optional<FileWaypoint> ScanWaypointLine(std::string_view line) {
 
 // Reads every complete line of a waypoint file; false with the message naming the file when
 // it cannot be read.
-bool ReadWaypointFile(const std::string& path, std::vector<FileWaypoint>& waypoints,
-                      std::string& error) {
+bool ReadWaypointFile(const std::string& path, bool geographic,
+                      std::vector<FileWaypoint>& waypoints, std::string& error) {
     std::string line;
     return ReadRegularFile(
         path,
         [&](std::string_view block) {
-            ParseWaypointBytes(block, line, waypoints);
+            ParseWaypointBytes(block, geographic, line, waypoints);
             return true;
         },
         error);
@@ -58,14 +69,20 @@ bool ReadWaypointFile(const std::string& path, std::vector<FileWaypoint>& waypoi
 
 }  // namespace
 
-void ParseWaypointBytes(std::string_view bytes, std::string& line,
+bool IsWaypointPosition(double x, double y, bool geographic) {
+    // Written so that a value that is not a number fails too.
+    if (geographic) return std::fabs(x) <= 180.0 && std::fabs(y) <= 90.0;
+    return std::fabs(x) <= kMaxGridValue && std::fabs(y) <= kMaxGridValue;
+}
+
+void ParseWaypointBytes(std::string_view bytes, bool geographic, std::string& line,
                         std::vector<FileWaypoint>& waypoints) {
     for (const char byte : bytes) {
         if (static_cast<signed char>(byte) > 31) {
             line.push_back(byte);
             continue;
         }
-        if (std::optional<FileWaypoint> waypoint = ScanWaypointLine(line)) {
+        if (std::optional<FileWaypoint> waypoint = ScanWaypointLine(line, geographic)) {
             waypoints.push_back(std::move(*waypoint));
         }
         line.clear();
@@ -77,15 +94,19 @@ void CPelmDoc::OnWaypointLoad() {
     if (!chosen) return;
     // The whole file is read before the store is touched: a file that cannot be read, or that
     // fails halfway, leaves the waypoints as they were.
+    bool geographic = false;
+    {
+        auto lock = Lock();
+        geographic = m_parser.m_geographic;
+    }
     std::vector<FileWaypoint> waypoints;
     std::string error;
-    if (!ReadWaypointFile(*chosen, waypoints, error)) {
+    if (!ReadWaypointFile(*chosen, geographic, waypoints, error)) {
         m_ui.ShowMessage(error);
         return;
     }
     auto lock = Lock();
     m_points.ClearWaypoints();
-    const bool geographic = m_parser.m_geographic;
     for (FileWaypoint& waypoint : waypoints) {
         m_points.AddWaypoint(waypoint.x, waypoint.y, geographic);
         m_points.m_names.push_back(std::move(waypoint.name));
@@ -96,6 +117,12 @@ void CPelmDoc::OnWaypointLoad() {
 void CPelmDoc::OnWaypointEnter() {
     WaypointEntry entry;
     if (!m_ui.RunEnterWaypointDialog(entry)) return;
+    // The entry is in degrees. The dialog keeps them on the globe; this guards the store
+    // against any other answer.
+    if (!IsWaypointPosition(entry.x, entry.y, true)) {
+        m_ui.ShowMessage(kNotOnTheGlobe);
+        return;
+    }
     auto lock = Lock();
     m_points.AddWaypoint(entry.x, entry.y, m_parser.m_geographic);
     m_points.Fit();

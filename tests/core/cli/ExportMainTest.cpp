@@ -80,9 +80,9 @@ TEST(ExportMain, WritesWhatTheExportCommandWritesAndFailsClearly) {
     fs::remove_all(dir);
 }
 
-// An output that is the log under any name, that has the log as its scratch file, or that is
-// not a regular file, and a log that is not one: refused with the file named and exit code 1,
-// nothing opened that could wait for ever, the log's bytes untouched.
+// An output that is the log under any name, or that is not a regular file, and a log that is
+// not one: refused with the file named and exit code 1, nothing opened that could wait for
+// ever, the log's bytes untouched.
 TEST(ExportMain, RefusesOutputsThatWouldEatTheLogOrReplaceANode) {
     const fs::path dir = fs::temp_directory_path() / "pelm-cli-refused";
     fs::remove_all(dir);
@@ -112,8 +112,6 @@ TEST(ExportMain, RefusesOutputsThatWouldEatTheLogOrReplaceANode) {
         {log, at("hard.s2k"), "Cannot export to " + at("hard.s2k") + ": it" + isLog},
         {log, at("alias/survey.dlo"),
          "Cannot export to " + at("alias/survey.dlo") + ": it" + isLog},
-        {log, at("out.s2k"),
-         "Cannot export to " + at("out.s2k") + ": " + at("out.s2k.partial") + isLog},
         {log, at("null.s2k"), "Cannot export to " + at("null.s2k") + ": it" + notRegular},
         {log, at("pipe.s2k"), "Cannot export to " + at("pipe.s2k") + ": it" + notRegular},
         {log, at("folder.s2k"), "Cannot export to " + at("folder.s2k") + ": it" + notRegular},
@@ -136,6 +134,11 @@ TEST(ExportMain, RefusesOutputsThatWouldEatTheLogOrReplaceANode) {
         EXPECT_EQ(err.str(), "pelmlog export: " + c.error);
         EXPECT_EQ(Contents(log), bytes);
     }
+    // The name an export once wrote its scratch file under is nobody's now: an export beside
+    // it goes through, and the log under that name is left as it was.
+    std::ostringstream out, err;
+    EXPECT_EQ(ExportMain({log, at("out.s2k")}, out, err), 0) << err.str();
+    EXPECT_EQ(Contents(log), bytes);
     EXPECT_EQ(fs::hard_link_count(log), 3U);
     EXPECT_TRUE(fs::is_character_file(dir / "null.s2k"));
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.s2k"));

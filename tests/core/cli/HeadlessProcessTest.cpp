@@ -149,6 +149,38 @@ TEST(HeadlessProcess, ASettingsFileSetsUpTheLoggerAndOptionsOverrideIt) {
     EXPECT_NE(unreadable.Both().find(path), std::string::npos) << unreadable.Both();
 }
 
+// A settings file with bytes after the settings is taken, and the logger says how many it left
+// unread; one far larger than any settings file is refused by its size, named, with exit code 1.
+TEST(HeadlessProcess, ASettingsFilesExtraBytesAreToldAndAnOversizedOneIsRefused) {
+    SettingsBytes job;
+    job.Str("Any GGA").Str("GGA").Str("");
+    for (int v : {3, 2, 8, 1, 0, 3, 6, 0, 0, 1, -180, -90, 180, 90, 1600, 80, 1500}) job.Int(v);
+    job.Count(0).Int(0).Int(-1).Int(-1).Count(0);
+    for (int v : {0, 3, 1, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0, 0}) job.Int(v);  // both ports closed
+    const std::string stem = ::testing::TempDir() + "extra-" + std::to_string(::getpid());
+    const std::string tail = stem + "-tail.dlt";
+    std::ofstream(tail, std::ios::binary) << job.bytes << "0123456789";
+    const std::string huge = stem + "-huge.dlt";
+    std::ofstream(huge, std::ios::binary) << job.bytes;
+    ASSERT_EQ(::truncate(huge.c_str(), off_t{1} << 30), 0);  // sparse: no room taken
+
+    HeadlessProcess taken({"--settings", tail, "--dgram-address", "127.0.0.1", "--ticks", "1"});
+    EXPECT_EQ(taken.ExitCode(), 0) << taken.Both();
+    EXPECT_NE(taken.Both().find("pelmlog-headless: " + tail +
+                                ":\nthe settings were read; the 10 bytes after them were ignored."),
+              std::string::npos)
+        << taken.Both();
+
+    HeadlessProcess refused({"--settings", huge, "--dgram-address", "127.0.0.1", "--ticks", "1"});
+    EXPECT_EQ(refused.ExitCode(), 1) << refused.Both();
+    EXPECT_NE(refused.Both().find("pelmlog-headless: Failed to open document.\n" + huge +
+                                  ":\nit is too large for a settings file (1073741824 bytes"),
+              std::string::npos)
+        << refused.Both();
+    std::remove(tail.c_str());
+    std::remove(huge.c_str());
+}
+
 // A port that cannot open is reported and the logger runs on without it.
 TEST(HeadlessProcess, AnEchoSounderPortThatCannotOpenIsReported) {
     HeadlessProcess logger(

@@ -28,6 +28,7 @@
 #include "support/DocFixture.h"
 #include "support/LoopbackReceiver.h"
 #include "support/PseudoTerminal.h"
+#include "support/ScratchDir.h"
 
 namespace pelm::test {
 namespace {
@@ -563,7 +564,7 @@ TEST_F(LogDoc, AnExportThatWouldEatTheLogOrReplaceANodeIsRefused) {
         ExportWithoutHanging(*doc, Path("pipe.s2k"));
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(FileBytes(dir / "survey.dlo"), log);
-        EXPECT_FALSE(fs::exists(c.target + ".partial"));
+        EXPECT_TRUE(ScratchDir::Hidden(dir).empty());
     }
     EXPECT_TRUE(fs::is_symlink(dir / "link.s2k"));
     EXPECT_TRUE(fs::is_character_file(dir / "null.s2k"));

@@ -294,7 +294,7 @@ TEST_F(SettingsFile, NewDocumentSavesItsDefaults) {
     EXPECT_EQ(ToHex(saved), ToHex(FileImage{}.Bytes()));
     // Strings of 8, 4 and 1 bytes, 16 ints, an empty store of 16 bytes, two 28-byte port blocks.
     EXPECT_EQ(saved.size(), 153u);
-    EXPECT_FALSE(fs::exists(Path("saved.dlt.partial")));
+    EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty());
 }
 
 TEST_F(SettingsFile, SavedFileFollowsTheLayout) {
@@ -327,7 +327,7 @@ TEST_F(SettingsFile, EverySettingSurvivesSaveAndOpen) {
     // The save takes the place of whatever file was there.
     const std::string path = Write("survey.dlt", "an older file");
     ASSERT_TRUE(f.doc->OnSaveDocument(path)) << testing::PrintToString(f.ui.messages);
-    EXPECT_FALSE(fs::exists(path + ".partial"));
+    EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty());
     const SurveySetup saved = f.doc->Setup();
 
     // The opening document has values of its own for what the file leaves out.
@@ -475,13 +475,43 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsNamedInTheMessage) {
     }
 }
 
+// Refused by its size before any of it is read, a gigabyte of settings file costs no time: the
+// message keeps its first line and names the file and why.
+TEST_F(SettingsFile, AFileFarLargerThanAnySettingsFileIsRefusedByItsSize) {
+    const std::string path = Write("huge.dlt", SurveyedImage().Bytes());
+    fs::resize_file(path, std::uintmax_t{1} << 30);  // sparse: no room taken
+    const std::string before = Describe(f.doc->Setup());
+    EXPECT_FALSE(f.doc->OnOpenDocument(path));
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{
+                                 "Failed to open document.\n" + path +
+                                 ":\nit is too large for a settings file (1073741824 bytes, at "
+                                 "most 8388608)."});
+    EXPECT_EQ(Describe(f.doc->Setup()), before);
+}
+
+// Bytes after the settings are left unread, as they always were, but the surveyor hears of
+// them, once the file is open.
+TEST_F(SettingsFile, BytesAfterTheSettingsAreLeftAndTold) {
+    DocFixture exact;
+    exact.doc->OnNewDocument();
+    ASSERT_TRUE(exact.doc->OnOpenDocument(Write("exact.dlt", SurveyedImage().Bytes())));
+    EXPECT_TRUE(exact.ui.messages.empty());
+
+    const std::string path = Write("tail.dlt", SurveyedImage().Bytes() + "tail");
+    ASSERT_TRUE(f.doc->OnOpenDocument(path));
+    EXPECT_EQ(f.ui.messages,
+              std::vector<std::string>{
+                  path + ":\nthe settings were read; the 4 bytes after them were ignored."});
+    EXPECT_EQ(Describe(f.doc->Setup()), Describe(exact.doc->Setup()));
+}
+
 TEST_F(SettingsFile, ASaveThatCannotBeWrittenSaysSoAndLeavesNoPartialFile) {
     for (const std::string& path : {Path("no-such-folder/survey.dlt"), scratch.Dir().string()}) {
         f.ui.messages.clear();
         EXPECT_FALSE(f.doc->OnSaveDocument(path));
         ASSERT_EQ(f.ui.messages.size(), 1u) << path;
         EXPECT_NE(f.ui.messages[0].find(path), std::string::npos) << f.ui.messages[0];
-        EXPECT_FALSE(fs::exists(path + ".partial")) << path;
+        EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty()) << path;
     }
     EXPECT_TRUE(fs::is_directory(scratch.Dir()));
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #endif
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -112,6 +113,33 @@ TEST_F(Waypoints, LoadTakesEachEndedLineWithTwoNumbersAndItsFirstWord) {
     const FileChoice& choice = ui.fileChoices.at(0);
     EXPECT_EQ(choice.filter, "WayPoint files (*.xyz);;All Files (*)");
     EXPECT_EQ(choice.defaultExtension, "xyz");
+}
+
+// Numbers that are no place on the map are skipped as a line that does not read: degrees off
+// the globe, grid values beyond 1e9, and anything not finite (1e308 is finite but no position).
+TEST_F(Waypoints, LoadSkipsLinesWhoseNumbersPlaceNoPoint) {
+    const struct {
+        bool geographic;
+        std::string bytes;
+        std::vector<std::string> names;
+    } cases[] = {
+        {true,
+         "nan 1 A\n1 nan B\ninf 0 C\n0 -inf D\n1e308 0 E\n1e400 0 F\n180.5 0 G\n-181 0 H\n"
+         "0 90.5 I\n0 -91 J\n180 90 K\n-180 -90 L\n2.5 51.1 M\n",
+         {"K", "L", "M"}},
+        {false,
+         "nan 0 A\n0 -nan B\ninf 0 C\n1e308 0 D\n0 1e308 E\n1000000001 0 F\n0 -2e9 G\n"
+         "1e9 -1e9 H\n512000.5 5612000.25 I\n200 100 J\n",
+         {"H", "I", "J"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.geographic ? "degrees" : "grid");
+        doc->m_parser.m_geographic = c.geographic;
+        Load(Write("in.xyz", c.bytes));
+        EXPECT_EQ(doc->m_points.m_names, c.names);
+        EXPECT_EQ(doc->m_points.WaypointCount(), static_cast<int>(c.names.size()));
+    }
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(Waypoints, LoadReplacesTheWaypointsAndDropsTheLegButKeepsTheTrack) {
@@ -228,6 +256,23 @@ TEST_F(Waypoints, EnterAddsTheDialogsPositionAndNameOnlyOnOk) {
     ASSERT_EQ(doc->m_points.WaypointCount(), 1);
     EXPECT_EQ(doc->m_points.WaypointLine(0), "-4.50000000 -33.25000050 Buoy\r\n");
     EXPECT_EQ(hints, std::vector<int>{kHintPosition});
+}
+
+// Whatever a dialog answers, the store takes no point off the globe, and the surveyor is told.
+TEST_F(Waypoints, EnterRefusesAPositionOffTheGlobe) {
+    doc->m_parser.m_geographic = true;
+    for (const WaypointEntry& answer : std::vector<WaypointEntry>{
+             {std::nan(""), 0, "A"}, {0, INFINITY, "B"}, {180.5, 0, "C"}, {0, -90.25, "D"}}) {
+        ui.messages.clear();
+        ui.enterWaypoint = [&answer](WaypointEntry& entry) {
+            entry = answer;
+            return true;
+        };
+        doc->OnWaypointEnter();
+        EXPECT_EQ(doc->m_points.WaypointCount(), 0) << answer.name;
+        EXPECT_EQ(ui.messages.size(), 1u) << answer.name;
+    }
+    EXPECT_TRUE(hints.empty());
 }
 
 TEST_F(Waypoints, MarkTakesTheLegTheSurveyorSelects) {

@@ -436,7 +436,7 @@ TEST_F(SurveyExportTest, ACancelLeavesTheOldFileAlone) {
     // The first look comes after 16384 soundings, read with the fix before them, in the first
     // of two passes over the log (the soundings, then the track).
     EXPECT_EQ(progress.steps[0], (1U + 16384U) * 40U / 2U);
-    EXPECT_FALSE(fs::exists(dir.Path("out.geojson.partial")));
+    EXPECT_TRUE(ScratchDir::Hidden(dir.Dir()).empty());
 }
 
 // The Export command offers the three formats beside the raw ones; such a name asks how to

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace pelm::test {
 
@@ -45,6 +46,15 @@ class ScratchDir {
         const std::string path = Path(name);
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
+    }
+    // The hidden files of a folder: what a writer's scratch files would leave behind.
+    static std::vector<std::string> Hidden(const std::filesystem::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.front() == '.') names.push_back(name);
+        }
+        return names;
     }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);

@@ -50,7 +50,7 @@ TEST_F(WindowsLog, IsHeldAgainstOtherWritersReadableMeanwhileAndContinuedLater) 
         doc->OnExport();
         EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
         EXPECT_EQ(ScratchDir::Read(out).substr(0, 2), "D ");
-        EXPECT_FALSE(fs::exists(out + ".partial"));
+        EXPECT_TRUE(ScratchDir::Hidden(scratch.Dir()).empty());
     }
 
     // Released by its close; opened again, the log keeps what it holds.

@@ -58,9 +58,10 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     std::ostream& viewStream = options.json ? err : out;
     const bool terminal = IsTerminal(options.json ? ConsoleStream::Error : ConsoleStream::Output);
     // A message first clears the live view's line where both share the terminal.
-    ConsoleUserInterface ui(err, terminal && IsTerminal(ConsoleStream::Error));
+    ConsoleUserInterface ui(err, terminal && IsTerminal(ConsoleStream::Error), "pelmlog-headless");
     ConsoleView view(viewStream, terminal);
-    JsonFeed json;
+    JsonFeed json(WriteOutputWithoutWaiting,
+                  [&ui](const std::string& text) { ui.ShowMessage(text); });
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
@@ -93,11 +94,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         if (stop.WaitUntil(next)) break;
         frame.OnTimer(&doc);
         hints.Drain();
-        json.Flush(out);
+        json.Flush();
         view.Show(doc, window.m_counts);
     }
     frame.OnDestroy();
-    json.Flush(out);
+    if (options.json) ui.ShowMessage(json.Finish());
     return 0;
 }
 

@@ -37,7 +37,7 @@ const char* const kSimHelp =
     "                       (default DPT)\n"
     "  --gps-format NAME    GGA, GLL, GGK, PJK, XYZ or ATS (default GGA); PJK, XYZ and ATS\n"
     "                       give UTM eastings and northings in the zone of --origin\n"
-    "  --depth-rate HZ      soundings a second, 0.1 to 50 (default 4)\n"
+    "  --depth-rate HZ      soundings a second, 0.1 to 100 (default 4)\n"
     "  --fix-rate HZ        fixes a second, 0.1 to 20 (default 1)\n"
     "\n"
     "Survey:\n"
@@ -173,7 +173,7 @@ std::map<std::string, OptionReader::Valued> OptionReader::ValuedOptions() {
                       }};
     };
     return {
-        {"--depth-rate", decimal(0.1, 50, [&o](double v) { o.depthRate = v; })},
+        {"--depth-rate", decimal(0.1, 100, [&o](double v) { o.depthRate = v; })},
         {"--fix-rate", decimal(0.1, 20, [&o](double v) { o.fixRate = v; })},
         {"--speed", decimal(0.1, 20, [&o](double v) { o.speed = v; })},
         {"--fault-rate", decimal(0, 1, [&o](double v) { o.faultRate = v; })},

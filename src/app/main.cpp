@@ -13,11 +13,13 @@
 #include "QtUserInterface.h"
 #include "ToolbarIcons.h"
 #include "dialogs/SerialDlg.h"
+#include "platform/Console.h"
 #include "platform/SystemClock.h"
 #include "platform/UdpNetwork.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {
+    pelm::KeepStandardStreamsOpen();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Batch export needs no window: the same bytes as File > Export.
     if (!args.empty() && args[0] == "export") {

@@ -59,10 +59,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     std::ostream& viewStream = options.json ? err : out;
     const bool terminal = IsTerminal(options.json ? ConsoleStream::Error : ConsoleStream::Output);
     // A message first clears the live view's line where both share the terminal.
-    ConsoleUserInterface ui(err, terminal && IsTerminal(ConsoleStream::Error));
+    ConsoleUserInterface ui(err, terminal && IsTerminal(ConsoleStream::Error), "pelmlog-headless");
     ConsoleView view(viewStream, terminal);
-    JsonFeed json;
-    PortStatusFeed portStatus([&json](const std::string& lines) { json.Queue(lines); });
+    JsonFeed json(WriteOutputWithoutWaiting,
+                  [&ui](const std::string& text) { ui.ShowMessage(text); });
+    PortStatusFeed portStatus([&json](const std::string& line) { json.Queue(line); });
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
@@ -103,11 +104,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         frame.OnTimer(&doc);
         hints.Drain();
         if (options.json) portStatus.Poll(doc);
-        json.Flush(out);
+        json.Flush();
         view.Show(doc, window.m_counts);
     }
     frame.OnDestroy();
-    json.Flush(out);
+    if (options.json) ui.ShowMessage(json.Finish());
     return 0;
 }
 

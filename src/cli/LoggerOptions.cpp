@@ -26,7 +26,9 @@ constexpr const char* kHeadlessUsage =
     "  --json                    write one JSON object per sounding and per fix to standard\n"
     "                            output (the live view then goes to standard error), and, at\n"
     "                            most once a second, one per port whose refused lines grew,\n"
-    "                            with the counts by reason (\"type\":\"status\")\n"
+    "                            with the counts by reason (\"type\":\"status\"); objects a\n"
+    "                            slow reader leaves waiting beyond 256 KB are dropped and\n"
+    "                            counted\n"
     "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
     "  --refuse-bad-checksums    refuse every sentence, on either port, whose NMEA checksum\n"
     "                            (*hh) does not match its bytes; sentences without one are\n"
@@ -52,10 +54,12 @@ constexpr const char* kSetupUsage =
     "1500)\n"
     "  --gps-format NAME         read fixes in the layout GGA, GLL, XYZ, GGK, PJK or ATS\n"
     "                            (default: any GGA sentence)\n"
-    "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS instead of 255.255.255.255\n"
+    "  --dgram-address ADDRESS   send sounding datagrams to ADDRESS, a numeric IPv4 address,\n"
+    "                            instead of 255.255.255.255\n"
     "  --dgram-port PORT         send sounding datagrams to UDP port PORT (default 1600)\n"
     "  --nmea-depth HOST:PORT    also send each depth as NMEA 0183 DPT and DBT sentences over\n"
-    "                            UDP to HOST (an IPv4 address) and PORT, for a chart plotter\n";
+    "                            UDP to HOST (a numeric IPv4 address) and PORT, for a chart\n"
+    "                            plotter\n";
 
 // The parser's list entry for a layout name; "ATS" stands for the list's "(ATS)".
 std::optional<int> PresetIndex(const std::string& name) {
@@ -67,6 +71,12 @@ std::optional<int> PresetIndex(const std::string& name) {
         if (name == entry) return static_cast<int>(i);
     }
     return std::nullopt;
+}
+
+// A file name as a path option takes it: an empty one, or another option taken for one
+// ("--log --json"), is a slip of the command line.
+bool IsFileName(const std::string& text) {
+    return !text.empty() && !text.starts_with('-');
 }
 
 bool ApplyLine(const std::optional<LineSettings>& line, PortSettings& port) {
@@ -165,18 +175,23 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
     // Options taking a text, and what becomes of it.
     const struct {
         const char* name;
-        const char* expected;  // what a refused value should have been; null takes any
+        const char* expected;  // what a refused value should have been
         std::function<bool(const std::string&)> take;
     } texts[] = {
-        {"--settings", nullptr, [&](const std::string& v) { return o.settingsFile = v, true; }},
-        {"--log", nullptr, [&](const std::string& v) { return o.logFile = v, true; }},
-        {"--dgram-address", nullptr, [&](const std::string& v) { return o.address = v, true; }},
-        {"--port", "N=DEVICE with N from 1 to 50", SetPortDevicePathFromOption},
+        {"--settings", "a file name",
+         [&](const std::string& v) { return IsFileName(v) && (o.settingsFile = v, true); }},
+        {"--log", "a file name",
+         [&](const std::string& v) { return IsFileName(v) && (o.logFile = v, true); }},
+        {"--dgram-address", "a numeric IPv4 address such as 192.168.1.20 (no host name)",
+         [&](const std::string& v) { return IsDottedQuad(v) && (o.address = v, true); }},
+        {"--port", "N=DEVICE with N from 1 to 50",
+         [](const std::string& v) { return !v.ends_with('=') && SetPortDevicePathFromOption(v); }},
         {"--echo-line", "a line such as 9600 or 4800,7E2",
          [&](const std::string& v) { return (o.echoLine = ParseLineSettings(v)).has_value(); }},
         {"--gps-line", "a line such as 9600 or 4800,7E2",
          [&](const std::string& v) { return (o.gpsLine = ParseLineSettings(v)).has_value(); }},
-        {"--nmea-depth", "HOST:PORT with an IPv4 address, e.g. 192.168.1.20:10110",
+        {"--nmea-depth",
+         "HOST:PORT with a numeric IPv4 address (no host name), e.g. 192.168.1.20:10110",
          [&](const std::string& v) { return (o.nmeaDepth = ParseNmeaDepthTarget(v)).has_value(); }},
         {"--gps-format", "one of GGA, GLL, XYZ, GGK, PJK, ATS",
          [&](const std::string& v) {
@@ -213,8 +228,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
             ++i;
         } else if (text != std::end(texts)) {
             if (!hasValue || !text->take(args[i + 1])) {
-                return refuse(arg + " needs " + (text->expected ? text->expected : "a value") +
-                              given);
+                return refuse(arg + " needs " + text->expected + given);
             }
             ++i;
         } else if (arg == "--json" && headless) {
@@ -226,6 +240,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
             parsed.exitCode = 0;
             return parsed;
         } else if (!headless && !arg.starts_with('-') && o.settingsFile.empty()) {
+            if (arg.empty()) return refuse("the settings file needs a name, not \"\"");
             o.settingsFile = arg;
         } else {
             err << name << ": unknown option \"" << arg << "\"\n" << usage;

@@ -1,5 +1,7 @@
 #include "PortStatusJson.h"
 
+#include <vector>
+
 #include "document/PelmDoc.h"
 #include "shell/StatusReport.h"
 
@@ -35,23 +37,23 @@ std::string PortStatusJson(const std::string& port, int number, const PortTally&
 void PortStatusFeed::Poll(CPelmDoc& doc) {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastTold < std::chrono::seconds(1)) return;
-    std::string lines;
+    std::vector<std::string> lines;
     {
         auto lock = doc.Lock();
         const PortTally& echo = doc.m_status.echo;
         const PortTally& gps = doc.m_status.gps;
         if (echo.Refused() != m_echoRefused) {
-            lines += PortStatusJson("sounder", doc.m_sounderPort.m_port.load(), echo) + "\n";
+            lines.push_back(PortStatusJson("sounder", doc.m_sounderPort.m_port.load(), echo));
             m_echoRefused = echo.Refused();
         }
         if (gps.Refused() != m_gpsRefused) {
-            lines += PortStatusJson("gps", doc.m_gpsPort.m_port.load(), gps) + "\n";
+            lines.push_back(PortStatusJson("gps", doc.m_gpsPort.m_port.load(), gps));
             m_gpsRefused = gps.Refused();
         }
     }
     if (lines.empty()) return;
     m_lastTold = now;
-    m_write(lines);
+    for (const std::string& line : lines) m_write(line + "\n");
 }
 
 }  // namespace pelm

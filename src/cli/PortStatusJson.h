@@ -19,7 +19,7 @@ std::string PortStatusJson(const std::string& port, int number, const PortTally&
 // the survey learns why soundings or fixes stop coming.
 class PortStatusFeed {
   public:
-    explicit PortStatusFeed(std::function<void(const std::string& lines)> write)
+    explicit PortStatusFeed(std::function<void(const std::string& line)> write)
         : m_write(std::move(write)) {}
     // Reads the document's counts under its lock; call from the main loop.
     void Poll(CPelmDoc& doc);

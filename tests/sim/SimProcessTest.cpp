@@ -27,8 +27,8 @@ TEST(SimProcess, BadValuesEndTheRunNamingTheOptionAndWhatItTakes) {
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"--depth-rate", "x"}, "--depth-rate needs a number from 0.1 to 50, not \"x\""},
-        {{"--depth-rate", "50.5"}, "--depth-rate needs a number from 0.1 to 50, not \"50.5\""},
+        {{"--depth-rate", "x"}, "--depth-rate needs a number from 0.1 to 100, not \"x\""},
+        {{"--depth-rate", "100.5"}, "--depth-rate needs a number from 0.1 to 100, not \"100.5\""},
         {{"--fix-rate", "0"}, "--fix-rate needs a number from 0.1 to 20, not \"0\""},
         {{"--baud", "9600.5"}, "--baud needs a whole number from 300 to 4000000, not \"9600.5\""},
         {{"--sounder-format", "5"}, "--sounder-format needs a whole number from 0 to 4, not \"5\""},

@@ -57,7 +57,8 @@ bool CComms::Open() {
     switch (m_device->Open(Setup())) {
         case SerialOpenResult::OpenFailed:
             m_ui.ShowMessage(withReason("Failed to open " + PortName(port)));
-            return false;
+            if (!AwaitDevice(port)) return false;
+            break;
         case SerialOpenResult::SettingsRejected:
             // The device is released; m_port stays until the caller's Close or the loader resets
             // it.
@@ -69,6 +70,16 @@ bool CComms::Open() {
     m_lastPort = port;
     m_device->Purge();
     EmptyBuffer();
+    return true;
+}
+
+bool CComms::AwaitDevice(int port) {
+    if (DevicePath(port).empty()) return false;
+    const std::string question =
+        "Wait for the device and open " + PortName(port) + " as soon as it appears?";
+    if (!m_ui.AskToWaitForDevice(question) || !m_device->AwaitDevice(Setup())) return false;
+    // The surveyor knows: no notice of a device gone follows.
+    m_lost.store(true);
     return true;
 }
 

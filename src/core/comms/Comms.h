@@ -35,6 +35,9 @@ class CComms {
     CComms(const CComms&) = delete;
     CComms& operator=(const CComms&) = delete;
 
+    // Opens the port numbered m_port; false, after telling the surveyor why, when it does not
+    // open. A device that cannot be opened may be waited for: the port then counts as open,
+    // its device as lost, and its reader opens it as soon as it appears.
     bool Open();
     void Close();
     bool IsOpen() const { return m_port.load() > 0; }
@@ -95,6 +98,8 @@ class CComms {
     bool ReadMore();
     void EmptyBuffer();
     void WaitForDeviceToReturn();
+    // Asks whether to wait for the device of a port that failed to open; true once waiting.
+    bool AwaitDevice(int port);
 
     UserInterface& m_ui;
     Clock& m_clock;

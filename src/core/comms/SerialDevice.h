@@ -69,6 +69,9 @@ class SerialDevice {
     // opened with. True once it is back; false while it is still missing or when the port is
     // being closed.
     virtual bool Reopen() { return false; }
+    // After an Open that failed: holds the port as a lost device with these settings, so that
+    // Reopen opens it once it appears. False where it cannot wait (an unmapped port).
+    virtual bool AwaitDevice(const PortSettings& /*setup*/) { return false; }
 };
 
 using SerialDeviceFactory = std::function<std::unique_ptr<SerialDevice>()>;

@@ -11,17 +11,18 @@ namespace {
 constexpr double kMetresPerFoot = 0.3048;
 constexpr double kFeetPerFathom = 6.0;
 
+}  // namespace
+
 bool IsDottedQuad(std::string_view text) {
     for (int part = 0; part < 4; ++part) {
         const std::size_t dot = part < 3 ? text.find('.') : text.size();
         if (dot == std::string_view::npos || dot == 0 || dot > 3) return false;
-        if (!NumberIn(text.substr(0, dot), 0, 255)) return false;
+        // "010" is no number the sender reads: it refuses leading zeros.
+        if ((dot > 1 && text[0] == '0') || !NumberIn(text.substr(0, dot), 0, 255)) return false;
         text.remove_prefix(part < 3 ? dot + 1 : dot);
     }
     return text.empty();
 }
-
-}  // namespace
 
 unsigned NmeaChecksum(std::string_view body) {
     unsigned checksum = 0;

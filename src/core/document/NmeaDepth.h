@@ -18,6 +18,10 @@ std::string NmeaSentence(std::string_view body);
 std::string DptSentence(double depth);
 std::string DbtSentence(double depth);
 
+// A numeric IPv4 address as the datagram sender takes it: four numbers from 0 to 255 without
+// leading zeros, "192.168.1.20". Host names are not looked up.
+bool IsDottedQuad(std::string_view text);
+
 // Where the depth sentences go: a dotted IPv4 address and a UDP port, "192.168.1.20:10110".
 // Nothing when the text is not such a target.
 struct NmeaDepthTarget {

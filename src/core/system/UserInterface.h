@@ -54,6 +54,9 @@ class UserInterface {
     virtual ~UserInterface() = default;
     virtual void ShowMessage(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
+    // A port's device could not be opened, and the surveyor has been told why: whether the port
+    // waits for it and opens it as soon as it appears, as it does for a device that went away.
+    virtual bool AskToWaitForDevice(const std::string& question) { return AskYesNo(question); }
     // Safe from any thread: the beep is queued to the user-interface thread.
     virtual void Beep(BeepKind kind) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileChoice& choice) = 0;

@@ -38,27 +38,29 @@ class PosixSerialDevice final : public SerialDevice {
     std::string LastError() const override { return m_lastError; }
     bool Lost() const override { return m_hungUp; }
     bool Reopen() override;
+    bool AwaitDevice(const PortSettings& settings) override;
 
   private:
-    // Holds the tty open for one reader call: Close wakes the call and waits for it to end
-    // before the descriptors go, so no call ever uses a released or reused descriptor.
+    // Holds the port open for one reader call: Close wakes the call and waits for it to end
+    // before the descriptors go, so no call ever uses a released or reused descriptor. The
+    // port is open while it has its wake-up pipe; its tty is -1 while a lost device is away.
     class Use {
       public:
         explicit Use(PosixSerialDevice& device) : m_device(device) {
             std::lock_guard lock(device.m_mutex);
-            if (device.m_fd < 0 || device.m_closing) return;
+            if (device.m_wakeRead < 0 || device.m_closing) return;
             m_fd = device.m_fd;
             m_wakeFd = device.m_wakeRead;
             ++device.m_users;
         }
         ~Use() {
-            if (m_fd < 0) return;
+            if (m_wakeFd < 0) return;
             std::lock_guard lock(m_device.m_mutex);
             if (--m_device.m_users == 0) m_device.m_usersGone.notify_all();
         }
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
-        explicit operator bool() const { return m_fd >= 0; }
+        explicit operator bool() const { return m_wakeFd >= 0; }
         int Fd() const { return m_fd; }
         int WakeFd() const { return m_wakeFd; }
 
@@ -77,6 +79,9 @@ class PosixSerialDevice final : public SerialDevice {
     // error saying why and rejected telling whether the device refused the settings.
     static int OpenTty(const std::string& path, const PortSettings& settings, std::string& error,
                        bool& rejected);
+    // Takes the opened tty, or with -1 a device yet to appear, as this port with a wake-up pipe
+    // of its own; false, the tty released, when no pipe can be made.
+    bool Hold(int fd, const std::string& path, const PortSettings& settings);
     void ReleaseLocked();
 
     std::mutex m_mutex;
@@ -101,6 +106,12 @@ void CloseQuietly(int& fd) {
     fd = -1;
 }
 
+// Gives up a tty opened exclusively.
+void ReleaseTty(int& fd) {
+    if (fd >= 0) ::ioctl(fd, TIOCNXCL);
+    CloseQuietly(fd);
+}
+
 SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
     Close();
     m_lastError.clear();
@@ -110,15 +121,23 @@ SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
         return SerialOpenResult::OpenFailed;
     }
     bool rejected = false;
-    int fd = OpenTty(path, settings, m_lastError, rejected);
+    const int fd = OpenTty(path, settings, m_lastError, rejected);
     if (fd < 0) return rejected ? SerialOpenResult::SettingsRejected : SerialOpenResult::OpenFailed;
+    return Hold(fd, path, settings) ? SerialOpenResult::Ok : SerialOpenResult::OpenFailed;
+}
 
+bool PosixSerialDevice::AwaitDevice(const PortSettings& settings) {
+    Close();
+    const std::string path = SerialDevicePath(settings.m_port);
+    return !path.empty() && Hold(-1, path, settings);
+}
+
+bool PosixSerialDevice::Hold(int fd, const std::string& path, const PortSettings& settings) {
     int wake[2] = {-1, -1};
     if (::pipe(wake) != 0) {
         m_lastError = path + ": " + SystemErrorText(errno);
-        ::ioctl(fd, TIOCNXCL);
-        CloseQuietly(fd);
-        return SerialOpenResult::OpenFailed;
+        ReleaseTty(fd);
+        return false;
     }
     for (int end : wake) {
         ::fcntl(end, F_SETFD, FD_CLOEXEC);
@@ -130,10 +149,10 @@ SerialOpenResult PosixSerialDevice::Open(const PortSettings& settings) {
     m_wakeRead = wake[0];
     m_wakeWrite = wake[1];
     m_wakeCount = 1;
-    m_hungUp = false;
+    m_hungUp = fd < 0;
     m_path = path;
     m_settings = settings;
-    return SerialOpenResult::Ok;
+    return true;
 }
 
 int PosixSerialDevice::OpenTty(const std::string& path, const PortSettings& settings,
@@ -158,8 +177,7 @@ int PosixSerialDevice::OpenTty(const std::string& path, const PortSettings& sett
 
     auto reject = [&fd, &path, &error, &rejected](const std::string& reason) {
         error = path + ": " + reason;
-        ::ioctl(fd, TIOCNXCL);
-        CloseQuietly(fd);
+        ReleaseTty(fd);
         rejected = true;
         return -1;
     };
@@ -190,7 +208,7 @@ bool PosixSerialDevice::Reopen() {
     PortSettings settings;
     {
         std::lock_guard lock(m_mutex);
-        if (m_fd < 0 || m_closing || !m_hungUp) return false;
+        if (m_wakeRead < 0 || m_closing || !m_hungUp) return false;
         path = m_path;
         settings = m_settings;
     }
@@ -203,13 +221,11 @@ bool PosixSerialDevice::Reopen() {
     std::unique_lock lock(m_mutex);
     // A call under way on the lost descriptor ends before it goes.
     m_usersGone.wait(lock, [this] { return m_users == 0; });
-    if (m_fd < 0 || m_closing) {
-        ::ioctl(fd, TIOCNXCL);
-        CloseQuietly(fd);
+    if (m_wakeRead < 0 || m_closing) {
+        ReleaseTty(fd);
         return false;
     }
-    ::ioctl(m_fd, TIOCNXCL);
-    CloseQuietly(m_fd);
+    ReleaseTty(m_fd);
     m_fd = fd;
     m_wakeCount = 1;
     m_hungUp = false;
@@ -331,12 +347,12 @@ int PosixSerialDevice::Read(char* into, int size) {
 
 void PosixSerialDevice::Purge() {
     Use use(*this);
-    if (use) ::tcflush(use.Fd(), TCIOFLUSH);
+    if (use && !m_hungUp) ::tcflush(use.Fd(), TCIOFLUSH);
 }
 
 void PosixSerialDevice::Close() {
     std::unique_lock lock(m_mutex);
-    if (m_fd < 0) return;
+    if (m_wakeRead < 0) return;
     m_closing = true;
     const char wake = 1;
     [[maybe_unused]] const ssize_t sent = ::write(m_wakeWrite, &wake, 1);
@@ -345,8 +361,7 @@ void PosixSerialDevice::Close() {
 }
 
 void PosixSerialDevice::ReleaseLocked() {
-    ::ioctl(m_fd, TIOCNXCL);
-    CloseQuietly(m_fd);
+    ReleaseTty(m_fd);
     CloseQuietly(m_wakeRead);
     CloseQuietly(m_wakeWrite);
     m_closing = false;

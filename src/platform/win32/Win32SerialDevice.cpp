@@ -65,6 +65,7 @@ class Win32SerialDevice final : public SerialDevice {
     std::string LastError() const override { return m_lastError; }
     bool Lost() const override { return m_lost; }
     bool Reopen() override;
+    bool AwaitDevice(const PortSettings& settings) override;
 
   private:
     // Holds the port open for one reader call: Close signals the closing event, which ends the
@@ -239,6 +240,23 @@ bool Win32SerialDevice::Reopen() {
     }
     m_port = port;
     m_lost = false;
+    return true;
+}
+
+bool Win32SerialDevice::AwaitDevice(const PortSettings& settings) {
+    Close();
+    const std::string path = SerialDevicePath(settings.m_port);
+    if (path.empty()) return false;
+    const HANDLE closing = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (closing == nullptr) return false;
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_port = INVALID_HANDLE_VALUE;
+    m_closingEvent = closing;
+    m_lost = true;
+    m_commEvents = true;
+    m_path = path;
+    m_settings = settings;
     return true;
 }
 

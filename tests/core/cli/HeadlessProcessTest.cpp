@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,8 +33,9 @@ namespace {
 // shows when something goes wrong.
 class HeadlessProcess : public ChildProcess {
   public:
-    explicit HeadlessProcess(const std::vector<std::string>& options)
-        : ChildProcess("pelmlog-headless", WithProgram(options)) {}
+    explicit HeadlessProcess(const std::vector<std::string>& options,
+                             ChildStreams streams = ChildStreams::Files)
+        : ChildProcess("pelmlog-headless", WithProgram(options), streams) {}
 
   private:
     static std::vector<std::string> WithProgram(const std::vector<std::string>& options) {
@@ -253,7 +255,8 @@ TEST(HeadlessProcess, ALogNamedOnTheCommandLineTakesEverySounding) {
 
     HeadlessProcess second({"--log", log, "--ticks", "1"});
     EXPECT_EQ(second.ExitCode(), 1) << second.Both();
-    EXPECT_NE(second.Both().find("in use by another program"), std::string::npos) << second.Both();
+    EXPECT_EQ(second.Errors(),
+              "pelmlog-headless: Cannot open " + log + ": it is in use by another program.\n");
 
     logger.Signal(SIGTERM);
     EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
@@ -312,6 +315,16 @@ TEST(HeadlessProcess, ValuesOutsideTheirRangeAreRefused) {
         {"--gps-line", "4800,8N", "needs a line such as 9600 or 4800,7E2"},
         {"--gps-format", "GGB", "needs one of GGA, GLL, XYZ, GGK, PJK, ATS"},
         {"--port", "51=/dev/null", "needs N=DEVICE with N from 1 to 50"},
+        {"--port", "1=", "needs N=DEVICE with N from 1 to 50"},
+        // Addresses as the sender takes them, never a fall-back to broadcast.
+        {"--dgram-address", "localhost", "needs a numeric IPv4 address"},
+        {"--dgram-address", "", "needs a numeric IPv4 address"},
+        {"--dgram-address", "127.0.0.01", "needs a numeric IPv4 address"},
+        {"--nmea-depth", "127.0.0.01:10110", "needs HOST:PORT with a numeric IPv4 address"},
+        // A file name left out, or another option taken for one.
+        {"--log", "", "needs a file name, not \"\""},
+        {"--log", "--json", "needs a file name, not \"--json\""},
+        {"--settings", "", "needs a file name, not \"\""},
     };
     for (const auto& c : cases) {
         HeadlessProcess logger({c.option, c.value, "--ticks", "1"});
@@ -445,6 +458,110 @@ TEST(HeadlessProcess, AnUnpluggedSounderIsReopenedWhenItReturns) {
     EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
     EXPECT_EQ(count("has gone"), 1U) << logger.Both();
     std::remove(link.c_str());
+}
+
+// The size of a file, 0 when there is none.
+std::uintmax_t FileSize(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
+}
+
+// A USB adapter that enumerates after the logger box started: the logger says once that the
+// port failed to open and that it waits, and logs the sounder as soon as the device appears.
+TEST(HeadlessProcess, AnEchoSounderMissingAtStartIsLoggedOnceItAppears) {
+    const std::string stem = ::testing::TempDir() + "pelmlog-late-" + std::to_string(::getpid());
+    const std::string link = stem + ".tty";
+    const std::string log = stem + ".dlo";
+    std::remove(link.c_str());
+    std::remove(log.c_str());
+    HeadlessProcess logger(
+        {"--port", "1=" + link, "--echo-port", "1", "--sounder-format", "4", "--log", log});
+    ASSERT_TRUE(logger.Started());
+    const std::string told = "pelmlog-headless: Failed to open COM1:\n" + link +
+                             ": No such file or directory\npelmlog-headless: Wait for the device "
+                             "and open COM1: as soon as it appears? - Yes\n";
+    ASSERT_TRUE(Eventually([&] { return logger.Errors().find(told) != std::string::npos; }))
+        << logger.Both();
+
+    PseudoTerminal sounder;
+    ASSERT_EQ(::symlink(sounder.SlavePath().c_str(), link.c_str()), 0);
+    EXPECT_TRUE(Eventually([&] {
+        sounder.Send("2.50\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return FileSize(log) >= 40;
+    })) << logger.Both();
+    logger.Signal(SIGTERM);
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    EXPECT_EQ(FileSize(log) % 40, 0U);
+    EXPECT_EQ(logger.Errors().find("Failed to open"), logger.Errors().rfind("Failed to open"));
+    EXPECT_EQ(logger.Errors().find("has gone"), std::string::npos) << logger.Both();
+    std::remove(link.c_str());
+    std::remove(log.c_str());
+}
+
+// Started without standard output and error, as some service managers and cron start it, the
+// logger still keeps its live view and messages out of its log: no sounding, no byte.
+TEST(HeadlessProcess, WithoutOutputAndErrorNothingButRecordsReachesTheLog) {
+    const std::string log =
+        ::testing::TempDir() + "pelmlog-closed-" + std::to_string(::getpid()) + ".dlo";
+    std::remove(log.c_str());
+    HeadlessProcess logger(
+        {"--log", log, "--port", "3=/nonexistent/pelmlog-tty", "--echo-port", "3", "--ticks", "15"},
+        ChildStreams::Closed);
+    ASSERT_TRUE(logger.Started());
+    EXPECT_EQ(logger.ExitCode(), 0);
+    EXPECT_EQ(FileSize(log), 0U);
+    std::remove(log.c_str());
+}
+
+// A program reading the JSON that quits (as "| head -3" does) ends the JSON output alone: the
+// logger says so and goes on logging until it is stopped.
+TEST(HeadlessProcess, AJsonReaderThatGoesAwayEndsOnlyTheJson) {
+    PseudoTerminal sounder;
+    const std::string log =
+        ::testing::TempDir() + "pelmlog-json-gone-" + std::to_string(::getpid()) + ".dlo";
+    std::remove(log.c_str());
+    HeadlessProcess logger(
+        {"--port", "1=" + sounder.SlavePath(), "--echo-port", "1", "--sounder-format", "4",
+         "--json", "--log", log, "--dgram-address", "127.0.0.1"},
+        ChildStreams::OutputPipe);
+    ASSERT_TRUE(logger.Started());
+    // The reader takes the first object and goes.
+    std::string read;
+    ASSERT_TRUE(Eventually([&] {
+        sounder.Send("1.25\r\n");
+        pollfd in{logger.OutputPipe(), POLLIN, 0};
+        char bytes[4096];
+        if (::poll(&in, 1, 100) == 1) {
+            const ssize_t got = ::read(logger.OutputPipe(), bytes, sizeof bytes);
+            if (got > 0) read.append(bytes, static_cast<std::size_t>(got));
+        }
+        return read.find('\n') != std::string::npos;
+    })) << logger.Both();
+    logger.CloseOutputPipe();
+
+    // Nobody reads the sounder's lines once the logger has ended: it is not sent more.
+    EXPECT_TRUE(Eventually([&] {
+        if (logger.Ended()) return true;
+        sounder.Send("2.50\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return logger.Errors().find(
+                   "pelmlog-headless: The JSON output's reader has gone (Broken "
+                   "pipe); no more JSON is written, logging goes on.\n") != std::string::npos;
+    })) << logger.Both();
+    ASSERT_FALSE(logger.Ended()) << "ended by the closed pipe\n" << logger.Both();
+    const std::uintmax_t logged = FileSize(log);
+    EXPECT_TRUE(Eventually([&] {
+        if (logger.Ended()) return false;
+        sounder.Send("3.75\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return FileSize(log) > logged;
+    })) << logger.Both();
+    logger.Signal(SIGTERM);
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    EXPECT_NE(logger.Errors().find(" JSON objects written, 0 dropped.\n"), std::string::npos)
+        << logger.Both();
+    std::remove(log.c_str());
 }
 
 // The sounder options reach the depth handling: plain numbers at 1450 m/s.

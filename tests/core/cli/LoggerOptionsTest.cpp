@@ -98,8 +98,9 @@ TEST(LoggerOptions, TheNmeaDepthTargetIsAnAddressAndAPort) {
         EXPECT_FALSE(parsed.exitCode.has_value()) << err.str();
         EXPECT_EQ(parsed.options.nmeaDepth, (NmeaDepthTarget{"192.168.1.20", 10110}));
     }
-    for (const char* refused : {"127.0.0.1", "plotter:10110", "127.0.0.1:0", "127.0.0.1:65536",
-                                "1.2.3:10110", "256.0.0.1:10110", "127.0.0.1:10110x", ":10110"}) {
+    for (const char* refused :
+         {"127.0.0.1", "plotter:10110", "127.0.0.1:0", "127.0.0.1:65536", "1.2.3:10110",
+          "256.0.0.1:10110", "127.0.0.1:10110x", ":10110", "127.0.0.01:10110", "127.0.0.1:P"}) {
         std::ostringstream out;
         std::ostringstream err;
         const ParsedOptions parsed =
@@ -108,6 +109,31 @@ TEST(LoggerOptions, TheNmeaDepthTargetIsAnAddressAndAPort) {
         EXPECT_NE(err.str().find(std::string("--nmea-depth needs HOST:PORT")), std::string::npos)
             << err.str();
         EXPECT_NE(err.str().find(refused), std::string::npos) << err.str();
+    }
+}
+
+// The window reads addresses and file names as the headless logger does: a value the sender
+// could not use or a file name left out ends it, naming the option, before anything opens.
+TEST(LoggerOptions, TheWindowRefusesAddressesAndFileNamesItCouldNotUse) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--dgram-address", "localhost"},
+         "pelmlog: --dgram-address needs a numeric IPv4 address such as 192.168.1.20 (no host "
+         "name), not \"localhost\""},
+        {{"--dgram-address", ""}, "pelmlog: --dgram-address needs a numeric IPv4 address"},
+        {{"--log", "--dgram-address", "127.0.0.1"},
+         "pelmlog: --log needs a file name, not \"--dgram-address\""},
+        {{"--log", ""}, "pelmlog: --log needs a file name, not \"\""},
+        {{""}, "pelmlog: the settings file needs a name, not \"\""},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const ParsedOptions parsed = ParseLoggerOptions(c.args, LoggerProgram::Window, out, err);
+        EXPECT_EQ(parsed.exitCode, 2) << c.says;
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <string_view>
@@ -297,6 +298,42 @@ TEST_F(Readers, AReopenedPortThatFailsIsReportedAndLeftClosed) {
     EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
     EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
     EXPECT_TRUE(f.ui.messages.empty());
+}
+
+// The window started before the echo sounder's USB adapter is plugged in: after the failure
+// the surveyor is asked whether to wait for it. No leaves the port at number 0; Yes keeps the
+// port, and its reader opens the device once it appears, as it reopens one that went away.
+TEST_F(Readers, AMissingDeviceIsWaitedForWhenTheSurveyorSaysSo) {
+    const std::string link =
+        ::testing::TempDir() + "pelmlog-late-" + std::to_string(::getpid()) + ".tty";
+    std::remove(link.c_str());
+    SetPortDevicePath(3, link);
+    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    const std::string failed = "Failed to open COM3:\n" + link + ": No such file or directory";
+    const std::string question = "Wait for the device and open COM3: as soon as it appears?";
+    f.ui.answers = {false, true};
+    f.doc->ReopenPorts(OnPort(3), {});
+    EXPECT_EQ(f.ui.messages, std::vector<std::string>{failed});
+    EXPECT_EQ(f.ui.questions, std::vector<std::string>{question});
+    EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
+
+    f.doc->ReopenPorts(OnPort(3), {});
+    EXPECT_EQ(f.ui.messages, (std::vector<std::string>{failed, failed}));
+    EXPECT_EQ(f.ui.questions, (std::vector<std::string>{question, question}));
+    EXPECT_EQ(f.doc->m_sounderPort.m_port, 3);
+    EXPECT_TRUE(f.doc->m_sounderPort.Lost());
+
+    PseudoTerminal late;
+    ASSERT_EQ(::symlink(late.SlavePath().c_str(), link.c_str()), 0);
+    EXPECT_TRUE(Eventually([&] {
+        late.Send("6.5\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return Locked([](CPelmDoc& d) { return std::abs(d.m_depth - 6.5) < 1e-9; });
+    }));
+    // Said once, at the start: no notice of a device gone follows.
+    f.doc->ShowPortNotices();
+    EXPECT_EQ(f.ui.messages.size(), 2U);
+    std::remove(link.c_str());
 }
 
 // Reopening a connected port closes it first: its old reader leaves (with the echo sounder's

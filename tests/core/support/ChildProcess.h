@@ -21,11 +21,17 @@ extern char** environ;
 
 namespace pelm::test {
 
+// Where a child's standard output and error go: files the test reads (the default); output
+// into a pipe the test reads at its own pace, error to the file; or both closed, as some
+// service managers and cron start a program.
+enum class ChildStreams { Files, OutputPipe, Closed };
+
 // A program run as a process of its own, its standard output and error in files named after
 // the test process, removed with it. A process still running at the end is killed and reaped.
 class ChildProcess {
   public:
-    ChildProcess(const std::string& name, const std::vector<std::string>& args)
+    ChildProcess(const std::string& name, const std::vector<std::string>& args,
+                 ChildStreams streams = ChildStreams::Files)
         : m_outPath(FileStem(name) + ".out"), m_errPath(FileStem(name) + ".err") {
         std::vector<std::string> all = args;
         std::vector<char*> argv;
@@ -34,20 +40,34 @@ class ChildProcess {
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(),
-                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(),
-                                           O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int pipe[2] = {-1, -1};
+        if (streams == ChildStreams::OutputPipe && ::pipe2(pipe, O_CLOEXEC) == 0) {
+            ::posix_spawn_file_actions_adddup2(&actions, pipe[1], 1);
+        } else if (streams == ChildStreams::Closed) {
+            ::posix_spawn_file_actions_addclose(&actions, 1);
+        } else {
+            ::posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
+        if (streams == ChildStreams::Closed) {
+            ::posix_spawn_file_actions_addclose(&actions, 2);
+        } else {
+            ::posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        }
         if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             m_pid = -1;
         }
         ::posix_spawn_file_actions_destroy(&actions);
+        if (pipe[1] >= 0) ::close(pipe[1]);
+        m_outputPipe = pipe[0];
     }
     ~ChildProcess() {
         if (m_pid > 0 && !m_status) {
             ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
+        CloseOutputPipe();
         std::remove(m_outPath.c_str());
         std::remove(m_errPath.c_str());
     }
@@ -55,6 +75,13 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    // The read end of standard output with ChildStreams::OutputPipe; -1 once closed.
+    int OutputPipe() const { return m_outputPipe; }
+    // The reader of standard output goes away.
+    void CloseOutputPipe() {
+        if (m_outputPipe >= 0) ::close(m_outputPipe);
+        m_outputPipe = -1;
+    }
     pid_t Pid() const { return m_pid; }
     void Signal(int signal) const {
         if (m_pid > 0 && !m_status) ::kill(m_pid, signal);
@@ -76,6 +103,12 @@ class ChildProcess {
         }
         if (!m_status || !WIFEXITED(*m_status)) return std::nullopt;
         return WEXITSTATUS(*m_status);
+    }
+
+    // Whether the process has ended, by itself or by a signal.
+    bool Ended() {
+        ExitCode(std::chrono::seconds(0));
+        return m_status.has_value();
     }
 
     std::string Output() const { return Contents(m_outPath); }
@@ -118,6 +151,7 @@ class ChildProcess {
     std::string m_outPath;
     std::string m_errPath;
     pid_t m_pid = -1;
+    int m_outputPipe = -1;
     std::optional<int> m_status;
 };
 

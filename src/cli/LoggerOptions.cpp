@@ -7,6 +7,7 @@
 
 #include "comms/PortMap.h"
 #include "parse/PositionSettings.h"
+#include "parse/SounderFormats.h"
 #include "parse/WholeNumber.h"
 #include "platform/SerialPorts.h"
 
@@ -48,8 +49,7 @@ constexpr const char* kSetupUsage =
     "  --echo-line LINE          the echo sounder's line, e.g. 9600 or 4800,7E2: a baud rate\n"
     "  --gps-line LINE           (1200 to 256000), data bits 8 or 7, parity N, O or E, stop\n"
     "                            bits 1 or 2 (default 9600,8N1)\n"
-    "  --sounder-format N        read depth sentences as 0 Depthlark (native), 1 NMEA, 2 Odom,\n"
-    "                            3 Deso or 4 ASCII (default 0)\n"
+    "%SOUNDER_FORMATS%"
     "  --sound-velocity M/S      scale depths to this sound velocity, 1400 to 1600 (default "
     "1500)\n"
     "  --gps-format NAME         read fixes in the layout GGA, GLL, XYZ, GGK, PJK or ATS\n"
@@ -60,6 +60,48 @@ constexpr const char* kSetupUsage =
     "  --nmea-depth HOST:PORT    also send each depth as NMEA 0183 DPT and DBT sentences over\n"
     "                            UDP to HOST (a numeric IPv4 address) and PORT, for a chart\n"
     "                            plotter\n";
+
+// An option's help as the others are laid out: the text from column 28, lines of at most 90
+// characters.
+std::string OptionHelp(const std::string& option, const std::string& text) {
+    constexpr std::size_t kTextColumn = 28;
+    constexpr std::size_t kWidth = 90;
+    std::string help = "  " + option;
+    std::string line = help + std::string(kTextColumn - help.size(), ' ');
+    help.clear();
+    bool first = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!first && line.size() + 1 + word.size() > kWidth) {
+            help += line + "\n";
+            line = std::string(kTextColumn, ' ') + word;
+        } else {
+            line += (first ? "" : " ") + word;
+        }
+        first = false;
+        at = end + 1;
+    }
+    return help + line + "\n";
+}
+
+// "read depth sentences as 0 Depthlark (native), 1 NMEA, ... or 4 ASCII (default 0)".
+std::string SounderFormatHelp() {
+    std::string formats;
+    for (std::size_t i = 0; i < kSounderFormats.size(); ++i) {
+        if (i > 0) formats += i + 1 < kSounderFormats.size() ? ", " : " or ";
+        formats += std::to_string(i) + " " + kSounderFormats[i].helpName;
+    }
+    return OptionHelp("--sounder-format N", "read depth sentences as " + formats + " (default 0)");
+}
+
+// The set-up options' help with the sounder formats as the format table has them.
+std::string SetupUsage() {
+    std::string usage = kSetupUsage;
+    const std::string mark = "%SOUNDER_FORMATS%";
+    usage.replace(usage.find(mark), mark.size(), SounderFormatHelp());
+    return usage;
+}
 
 // The parser's list entry for a layout name; "ATS" stands for the list's "(ATS)".
 std::optional<int> PresetIndex(const std::string& name) {
@@ -154,7 +196,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
     const std::string usage = std::string(headless ? kHeadlessUsage : kWindowUsage) +
                               "set-up options:\n"
                               "  --port N=DEVICE           open DEVICE (e.g. " +
-                              DefaultSerialDevicePath(11) + ") as port COM<N>\n" + kSetupUsage;
+                              DefaultSerialDevicePath(11) + ") as port COM<N>\n" + SetupUsage();
     ParsedOptions parsed;
     LoggerOptions& o = parsed.options;
 
@@ -169,7 +211,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
         {"--dgram-port", 1, 65535, &o.dgramPort},
         {"--echo-port", 1, kMaxPortNumber, &o.echoPort},
         {"--gps-port", 1, kMaxPortNumber, &o.gpsPort},
-        {"--sounder-format", 0, 4, &o.sounderFormat},
+        {"--sounder-format", 0, static_cast<int>(kSounderFormats.size()) - 1, &o.sounderFormat},
         {"--sound-velocity", 1400, 1600, &o.soundVelocity},
     };
     // Options taking a text, and what becomes of it.

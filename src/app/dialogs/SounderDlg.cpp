@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/DataExchange.h"
+#include "parse/SounderFormats.h"
 
 namespace pelm {
 
@@ -24,12 +25,11 @@ CDlDataDlg::CDlDataDlg(const SounderSettings& settings, int socketPort, UserInte
     setWindowTitle(QStringLiteral("Echo Sounder Settings"));
     m_format = new QComboBox;
     m_format->setObjectName(QStringLiteral("format"));
-    m_format->addItems({QStringLiteral("Depthlark"), QStringLiteral(" NMEA"),
-                        QStringLiteral(" Odom"), QStringLiteral(" Deso"),
-                        QStringLiteral(" ASCII")});
-    m_format->setCurrentIndex(settings.m_sounderFormat >= 0 && settings.m_sounderFormat < 5
-                                  ? settings.m_sounderFormat
-                                  : -1);
+    for (const SounderFormat& format : kSounderFormats) {
+        m_format->addItem(QString::fromLatin1(format.listText));
+    }
+    m_format->setCurrentIndex(
+        SounderFormatAt(settings.m_sounderFormat) != nullptr ? settings.m_sounderFormat : -1);
 
     m_qa = new QSlider(Qt::Horizontal);
     m_qa->setObjectName(QStringLiteral("qa"));
@@ -73,7 +73,9 @@ CDlDataDlg::CDlDataDlg(const SounderSettings& settings, int socketPort, UserInte
 }
 
 void CDlDataDlg::EnableNativeFields() {
-    const bool native = m_format->currentIndex() < 1;
+    // Without a format chosen the native fields stay open, as for the first format.
+    const SounderFormat* format = SounderFormatAt(m_format->currentIndex());
+    const bool native = format == nullptr || format->nativeFields;
     m_qa->setEnabled(native);
     m_socket->setEnabled(native);
 }

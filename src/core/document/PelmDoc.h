@@ -202,6 +202,20 @@ class CPelmDoc {
     bool m_refuseBadChecksums = false;
 
   private:
+    // What handling a sounding leaves for the surveyor's ears once the lock is released.
+    struct SoundingOutcome {
+        bool sendRefused = false;
+        bool debugBeep = false;
+    };
+    // A position sentence the sounder passed on goes to the position parser; false for any
+    // other line.
+    bool PassedThroughAsPosition(const std::string& line);
+    // The depth of a sounder line, out to the datagram, the texts, the record and the log.
+    SoundingOutcome TakeDepthLine(const std::string& line);
+    // The depth text of the sounding taken; true when it asks for the debug beep.
+    bool ShowDepthText(const std::string& line);
+    // The sounding into the record, the listeners, the log and the views.
+    void LogSounding();
     void StartEchoReaderThread();
     void StartGpsReaderThread();
     // A reader found its device gone; the surveyor hears of it at the next tick.

@@ -1,3 +1,5 @@
+#include "parse/PositionParser.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -5,33 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "document/Hints.h"
-#include "document/PelmDoc.h"
 #include "parse/PositionNumbers.h"
-#include "system/Clock.h"
-#include "system/UserInterface.h"
 
 namespace pelm {
 
 namespace {
-
-enum PositionResult : int {
-    kFixAccepted = 0,
-    kStringTooShort = 1,
-    kStartNotFound = 2,
-    kEndNotFound = 3,
-    kNotEnoughValues = 4,
-    kQaValueFail = 5,
-    kGpsLimitError = 6,
-};
 
 constexpr int kStartIdRequired = 1;
 constexpr int kEndIdRequired = 2;
 // GGA carries the altitude above mean sea level here; with the geoid separation it gives the
 // height above the ellipsoid.
 constexpr int kGgaAltitudeSlot = 7;
-// Ticks of silence before the position counts as timed out.
-constexpr int kPositionTimeoutTicks = 500;
 
 // A hemisphere mark counts only after the sentence's first character.
 bool FoundAfterStart(std::string_view line, std::string_view mark) {
@@ -123,127 +109,81 @@ bool TakesPositionArguments(std::string_view format) {
     return true;
 }
 
-std::string PositionText(const std::string& format, const LOGRECORD& r, int qa) {
-    if (!TakesPositionArguments(format)) return {};
-    const double z = r.fZ;
-    const int size = std::snprintf(nullptr, 0, format.c_str(), r.dX, r.dY, z, qa);
-    if (size <= 0) return {};
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format.c_str(), r.dX, r.dY, z, qa);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
-
 }  // namespace
 
-int CPelmDoc::ParsePosition(const std::string& line) {
-    auto lock = Lock();
-    if (static_cast<long long>(line.size()) <= m_parser.m_minLength) return kStringTooShort;
-    if ((m_parser.m_idFlags & kStartIdRequired) != 0 &&
-        line.find(m_parser.m_startId) == std::string::npos) {
-        return kStartNotFound;
+FixResult ReadFix(const PositionSettings& layout, std::string_view line) {
+    FixResult fix;
+    const auto refuse = [&fix](int code) {
+        fix.code = code;
+        return fix;
+    };
+    if (static_cast<long long>(line.size()) <= layout.m_minLength) return refuse(kStringTooShort);
+    if ((layout.m_idFlags & kStartIdRequired) != 0 &&
+        line.find(layout.m_startId) == std::string_view::npos) {
+        return refuse(kStartNotFound);
     }
-    // The GPS reader itself keeps the position current: it drops what queued up while it was
-    // held up, and never a sentence it has read in time.
-    if ((m_parser.m_idFlags & kEndIdRequired) != 0 &&
-        line.find(m_parser.m_endId) == std::string::npos) {
-        return kEndNotFound;
+    if ((layout.m_idFlags & kEndIdRequired) != 0 &&
+        line.find(layout.m_endId) == std::string_view::npos) {
+        return refuse(kEndNotFound);
     }
 
     double signX = 1.0;
     double signY = 1.0;
-    if (m_parser.m_geographic) {
+    if (layout.m_geographic) {
         if (FoundAfterStart(line, ",W,")) signX = -1.0;
         if (FoundAfterStart(line, ",S,")) signY = -1.0;
     }
 
     // A receiver without a fix leaves fields empty, so such a sentence may hold too few
     // numbers: its fix quality is what the surveyor needs to hear of.
-    const bool gga = m_parser.m_startId.find("GGA") != std::string::npos;
-    if (gga && GgaWithoutFix(line)) {
-        m_refusedQuality = 0;
-        return kQaValueFail;
-    }
+    const bool gga = layout.m_startId.find("GGA") != std::string::npos;
+    if (gga && GgaWithoutFix(line)) return refuse(kQaValueFail);
     const std::optional<std::string> filled = gga ? WithGeoidSeparation(line) : std::nullopt;
-    const PositionNumbers numbers = ExtractPositionNumbers(filled ? *filled : line);
-    if (numbers.count == 0 || numbers.count < m_parser.m_minValues) return kNotEnoughValues;
-
-    int qa = 0;
-    if (m_parser.m_qaField != 0) {
-        qa = TruncToInt(numbers.Slot(m_parser.m_qaField));
-        if (qa < m_parser.m_minQa) {
-            m_refusedQuality = qa;
-            return kQaValueFail;
-        }
+    const PositionNumbers numbers =
+        ExtractPositionNumbers(filled ? std::string_view(*filled) : line);
+    if (numbers.count == 0 || numbers.count < layout.m_minValues) {
+        return refuse(kNotEnoughValues);
     }
 
-    double z = 0.0;
-    if (m_parser.m_useElevation) {
-        z = numbers.Slot(m_parser.m_zField);
-        if (gga) z += numbers.Slot(kGgaAltitudeSlot);
+    if (layout.m_qaField != 0) {
+        fix.qa = TruncToInt(numbers.Slot(layout.m_qaField));
+        if (fix.qa < layout.m_minQa) return refuse(kQaValueFail);
     }
 
-    double x = numbers.Slot(m_parser.m_xField);
-    double y = numbers.Slot(m_parser.m_yField);
-    if (m_parser.m_geographic) {
+    if (layout.m_useElevation) {
+        fix.z = numbers.Slot(layout.m_zField);
+        if (gga) fix.z += numbers.Slot(kGgaAltitudeSlot);
+    }
+
+    double x = numbers.Slot(layout.m_xField);
+    double y = numbers.Slot(layout.m_yField);
+    if (layout.m_geographic) {
         x = NmeaToDegrees(x);
         y = NmeaToDegrees(y);
         // Before the hemisphere signs: the limits bound how far from the equator and the
         // meridian a fix may lie.
-        if (!InsideLimits(x, y, m_parser.m_limits)) return kGpsLimitError;
+        if (!InsideLimits(x, y, layout.m_limits)) return refuse(kGpsLimitError);
     }
-
-    const UtcTime now = m_clock.UtcNow();
-    m_pRecord->SetPosition(signX * x, signY * y, z, m_parser.m_geographic, now);
-    Reading fix{Reading::Kind::Fix, now};
     fix.x = signX * x;
     fix.y = signY * y;
-    fix.z = z;
-    fix.qa = qa;
-    ReadingAccepted(fix);
-    m_pRecord->SetPositionDepth(m_depth);
-    if (!m_debug) {
-        m_positionText = PositionText(m_parser.m_positionFormat, m_pRecord->Record(), qa);
-        m_ui.Beep(BeepKind::Exclamation);
-    }
-    m_points.AddTrackPoint(*m_pRecord, m_parser.m_geographic);
-    if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
-    m_positionTimeout = kPositionTimeoutTicks;
-    UpdateAllViews(kHintPosition);
-    return kFixAccepted;
+    return fix;
 }
 
-void CPelmDoc::TallyPositionResult(PortTally& tally, int code) const {
-    switch (code) {
-        case kFixAccepted:
-            ++tally.accepted;
-            return;
-        case kQaValueFail: {
-            const std::string quality = "fix quality " + std::to_string(m_refusedQuality);
-            tally.Refuse(Refusal::BelowMinQa,
-                         m_refusedQuality < m_parser.m_minQa
-                             ? quality + " below Min QA " + std::to_string(m_parser.m_minQa)
-                             : "no fix (" + quality + ")");
-            return;
-        }
-        case kGpsLimitError:
-            tally.Refuse(Refusal::OutsideLimits, "outside the GPS limits");
-            return;
-        default:
-            tally.Refuse(Refusal::DoesNotParse, "does not parse");
-    }
+std::string PositionText(const std::string& format, double x, double y, double z, int qa) {
+    if (!TakesPositionArguments(format)) return {};
+    const int size = std::snprintf(nullptr, 0, format.c_str(), x, y, z, qa);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format.c_str(), x, y, z, qa);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
 }
 
-void CPelmDoc::ShowParseResult(int code, const std::string& line) {
+const char* PositionResultText(int code) {
     static constexpr const char* kRefusals[] = {"String too short", "Start not found",
                                                 "End not found",    "Not enough values",
                                                 "QA value fail",    "GPS Limit Error"};
-    auto lock = Lock();
-    if (code == kFixAccepted) {
-        m_positionText = line;
-    } else if (code >= kStringTooShort && code <= kGpsLimitError) {
-        m_positionText = kRefusals[code - 1];
-    }
+    return code >= kStringTooShort && code <= kGpsLimitError ? kRefusals[code - 1] : nullptr;
 }
 
 }  // namespace pelm

@@ -137,5 +137,21 @@ TEST(LoggerOptions, TheWindowRefusesAddressesAndFileNamesItCouldNotUse) {
     }
 }
 
+// The help names each sounder format by its number, laid out as every other option.
+TEST(LoggerOptions, TheHelpListsTheSounderFormats) {
+    for (const LoggerProgram program : {LoggerProgram::Window, LoggerProgram::Headless}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(ParseLoggerOptions({"--help"}, program, out, err).exitCode, 0);
+        EXPECT_NE(
+            out.str().find("\n  --sounder-format N        read depth sentences as 0 Depthlark "
+                           "(native), 1 NMEA, 2 Odom,\n"
+                           "                            3 Deso or 4 ASCII (default 0)\n"
+                           "  --sound-velocity M/S      scale depths"),
+            std::string::npos)
+            << out.str();
+    }
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -1,0 +1,245 @@
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "comms/ReaderThreads.h"
+#include "document/Hints.h"
+#include "document/PelmDoc.h"
+#include "parse/PositionParser.h"
+#include "parse/SounderFormats.h"
+#include "system/Clock.h"
+#include "system/UserInterface.h"
+
+namespace pelm {
+
+namespace {
+
+// Not a result of the position parser: the line never reached it.
+constexpr int kNotParsed = -1;
+// Ticks of silence before the position counts as timed out.
+constexpr int kPositionTimeoutTicks = 500;
+
+// Whole milliseconds toward zero, held to the int range so that a depth or sound velocity
+// out of all reason gives a meaningless stamp rather than undefined behaviour.
+std::int64_t WholeMilliseconds(double milliseconds) {
+    if (std::isnan(milliseconds)) return 0;
+    if (milliseconds >= INT_MAX) return INT_MAX;
+    if (milliseconds <= INT_MIN) return INT_MIN;
+    return static_cast<std::int64_t>(milliseconds);
+}
+
+// The tick at which the sounding was taken: the line's arrival, less its transmission at 9600
+// baud (about 1.04 ms a character), less the one-way travel of the sound. The tick count wraps
+// at 32 bits and the stamp wraps with it.
+int LatencyStamp(std::uint32_t arrival, std::size_t length, double depth, int soundVelocity) {
+    const auto transmission = static_cast<std::uint32_t>(length * 100 / 96);
+    const auto travel = static_cast<std::uint32_t>(
+        WholeMilliseconds(depth * 1000.0 / static_cast<double>(soundVelocity)));
+    return static_cast<int>(arrival - transmission - travel);
+}
+
+// Room for any finite double in "%5.2f" (at most 309 digits, sign, point and two decimals).
+constexpr std::size_t kRealRoom = 320;
+
+std::string SoundingDatagramText(const CPelmDoc& doc, int stamp) {
+    char text[6 * kRealRoom];
+    const int size =
+        std::snprintf(text, sizeof text, "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d",
+                      doc.m_sounderIndex, doc.m_depth, doc.m_pitch, doc.m_roll, doc.m_heave,
+                      doc.m_sounderAux, doc.m_qa, doc.m_sounderStatus, stamp);
+    return size > 0 ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+}
+
+}  // namespace
+
+bool CPelmDoc::TakeLine(PortTally& tally, CComms& port, const std::string& line) {
+    const long overlong = port.TakeOverlongLines();
+    if (overlong > 0) {
+        tally.lines += overlong;
+        tally.Refuse(Refusal::TooLong, "longer than " + std::to_string(kLineBufferSize) + " bytes",
+                     overlong);
+    }
+    if (line.empty()) return true;
+    ++tally.lines;
+    if (NmeaChecksumGood(line)) return true;
+    ++tally.badChecksums;
+    if (!m_refuseBadChecksums) return true;
+    tally.Refuse(Refusal::BadChecksum, "bad checksum");
+    return false;
+}
+
+void CPelmDoc::OnSounderLine(const std::string& line) {
+    auto lock = Lock();
+    if (!m_depthHandlerIdle) return;
+    if (TakeLine(m_status.echo, m_sounderPort, line)) {
+        OnDepthString(line);
+        return;
+    }
+    // Refused as a sounding that does not parse.
+    m_heave = 0.0;
+    m_depth = 0.0;
+}
+
+void CPelmDoc::OnGpsLine(std::string line) {
+    auto lock = Lock();
+    int result = 0;
+    if (!TakeLine(m_status.gps, m_gpsPort, line)) {
+        result = kNotParsed;
+    } else if (!line.empty()) {
+        if (m_parser.m_multiPart) line = JoinPositionParts(m_partBuffer, line);
+        result = ParsePosition(line);
+        // The first parts of a multi-part sentence are neither taken nor refused.
+        if (!line.empty()) TallyPositionResult(m_status.gps, result);
+        if (result == 0) m_status.fix = ReadFixDetails(line);
+    }
+    if (!m_parser.m_multiPart && m_positionTimeout < 0) m_positionText = kPositionTimedOut;
+    if (m_debug) ShowParseResult(result, line);
+}
+
+void CPelmDoc::OnDepthString(const std::string& line) {
+    // Beeps reach the surveyor once the document is free again.
+    SoundingOutcome outcome;
+    {
+        auto lock = Lock();
+        m_depthHandlerIdle = false;
+        if (!line.empty() && !PassedThroughAsPosition(line)) outcome = TakeDepthLine(line);
+        m_depthHandlerIdle = true;
+    }
+    if (outcome.sendRefused) m_ui.Beep(BeepKind::Hand);
+    if (outcome.debugBeep) m_ui.Beep(BeepKind::Ok);
+}
+
+bool CPelmDoc::PassedThroughAsPosition(const std::string& line) {
+    // An empty start ID is found at position 0, so without one no sounder line is taken for a
+    // position.
+    const std::size_t startAt = line.find(m_parser.m_startId);
+    if (startAt == std::string::npos || startAt == 0) return false;
+    const int code = ParsePosition(line);
+    TallyPositionResult(m_status.echo, code);
+    if (m_positionTimeout < 0) m_positionText = kPositionTimedOut;
+    if (m_debug) ShowParseResult(code, line);
+    return true;
+}
+
+CPelmDoc::SoundingOutcome CPelmDoc::TakeDepthLine(const std::string& line) {
+    m_qa = 100;
+    const Sounding sounding = ReadSounding(m_sounder, line);
+    // What a native scan read stays, also from a line that gives no depth.
+    if (sounding.sounderIndex) m_sounderIndex = *sounding.sounderIndex;
+    if (sounding.sounderAux) m_sounderAux = *sounding.sounderAux;
+    if (sounding.qa) m_qa = *sounding.qa;
+    if (sounding.sounderStatus) m_sounderStatus = *sounding.sounderStatus;
+    if (!sounding.ok) {
+        m_heave = 0.0;
+        m_depth = 0.0;
+        m_status.echo.Refuse(Refusal::DoesNotParse, "does not parse");
+        return {};
+    }
+    m_depth = sounding.depth;
+
+    SoundingOutcome outcome;
+    const int stamp = m_sounder.m_latencyAdjust
+                          ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(),
+                                         m_depth, m_sounder.m_soundVelocity)
+                          : 0;
+    // The datagram goes out first, so listeners follow the sounding without waiting for the
+    // record and the log.
+    outcome.sendRefused = !TrySendDatagram(SoundingDatagramText(*this, stamp));
+    if (!TrySendNmeaDepth(m_depth)) outcome.sendRefused = true;
+    outcome.debugBeep = ShowDepthText(line);
+    LogSounding();
+    return outcome;
+}
+
+bool CPelmDoc::ShowDepthText(const std::string& line) {
+    if (m_debug) {
+        m_depthText = line;
+        return true;
+    }
+    if (m_textMode == 1) {
+        char text[kRealRoom + 32];
+        std::snprintf(text, sizeof text, "Depth %5.2f QA %d", m_depth, m_qa);
+        m_depthText = text;
+    } else if (m_textMode == 2) {
+        char text[2 * kRealRoom + 32];
+        std::snprintf(text, sizeof text, "Pitch %3.0f Roll %3.0f (%d)", m_pitch, m_roll,
+                      m_sounderStatus);
+        m_depthText = text;
+    }
+    return false;
+}
+
+void CPelmDoc::LogSounding() {
+    const UtcTime now = m_clock.UtcNow();
+    m_pRecord->SetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa, now);
+    Reading sounding{Reading::Kind::Sounding, now};
+    sounding.depth = m_depth;
+    sounding.heave = m_heave;
+    sounding.pitch = m_pitch;
+    sounding.roll = m_roll;
+    sounding.qa = m_qa;
+    ReadingAccepted(sounding);
+    if (m_bLogging && AppendRecordToLog()) ++m_nDepthCount;
+    m_depthTimeout = 500;
+    UpdateAllViews(kHintDepth);
+}
+
+int CPelmDoc::ParsePosition(const std::string& line) {
+    auto lock = Lock();
+    const FixResult fix = ReadFix(m_parser, line);
+    if (fix.code == kQaValueFail) m_refusedQuality = fix.qa;
+    if (fix.code != kFixAccepted) return fix.code;
+
+    const UtcTime now = m_clock.UtcNow();
+    m_pRecord->SetPosition(fix.x, fix.y, fix.z, m_parser.m_geographic, now);
+    Reading reading{Reading::Kind::Fix, now};
+    reading.x = fix.x;
+    reading.y = fix.y;
+    reading.z = fix.z;
+    reading.qa = fix.qa;
+    ReadingAccepted(reading);
+    m_pRecord->SetPositionDepth(m_depth);
+    if (!m_debug) {
+        const LOGRECORD& r = m_pRecord->Record();
+        m_positionText = PositionText(m_parser.m_positionFormat, r.dX, r.dY, r.fZ, fix.qa);
+        m_ui.Beep(BeepKind::Exclamation);
+    }
+    m_points.AddTrackPoint(*m_pRecord, m_parser.m_geographic);
+    if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
+    m_positionTimeout = kPositionTimeoutTicks;
+    UpdateAllViews(kHintPosition);
+    return kFixAccepted;
+}
+
+void CPelmDoc::TallyPositionResult(PortTally& tally, int code) const {
+    switch (code) {
+        case kFixAccepted:
+            ++tally.accepted;
+            return;
+        case kQaValueFail: {
+            const std::string quality = "fix quality " + std::to_string(m_refusedQuality);
+            tally.Refuse(Refusal::BelowMinQa,
+                         m_refusedQuality < m_parser.m_minQa
+                             ? quality + " below Min QA " + std::to_string(m_parser.m_minQa)
+                             : "no fix (" + quality + ")");
+            return;
+        }
+        case kGpsLimitError:
+            tally.Refuse(Refusal::OutsideLimits, "outside the GPS limits");
+            return;
+        default:
+            tally.Refuse(Refusal::DoesNotParse, "does not parse");
+    }
+}
+
+void CPelmDoc::ShowParseResult(int code, const std::string& line) {
+    auto lock = Lock();
+    if (code == kFixAccepted) {
+        m_positionText = line;
+    } else if (const char* refusal = PositionResultText(code)) {
+        m_positionText = refusal;
+    }
+}
+
+}  // namespace pelm

@@ -103,6 +103,8 @@ class Win32SerialDevice final : public SerialDevice {
     static int Queued(HANDLE port);
     // Sleeps until a byte arrives (the comm event), the port closes or the time passes.
     Ending WaitForByte(const Use& use, int timeoutMs);
+    // Holds the opened port (or, invalid, a device still to come) with its closing event.
+    void TakeUp(HANDLE port, HANDLE closing, const std::string& path, const PortSettings& settings);
     // Opens the port at path without sharing and sets it up: the handle, or invalid with error
     // saying why and rejected telling whether the port refused the settings.
     static HANDLE OpenPort(const std::string& path, const PortSettings& settings,
@@ -206,15 +208,20 @@ SerialOpenResult Win32SerialDevice::Open(const PortSettings& settings) {
         CloseHandle(port);
         return SerialOpenResult::OpenFailed;
     }
+    TakeUp(port, closing, path, settings);
+    return SerialOpenResult::Ok;
+}
+
+void Win32SerialDevice::TakeUp(HANDLE port, HANDLE closing, const std::string& path,
+                               const PortSettings& settings) {
     std::lock_guard lock(m_mutex);
     m_open = true;
     m_port = port;
     m_closingEvent = closing;
-    m_lost = false;
+    m_lost = port == INVALID_HANDLE_VALUE;
     m_commEvents = true;
     m_path = path;
     m_settings = settings;
-    return SerialOpenResult::Ok;
 }
 
 bool Win32SerialDevice::Reopen() {
@@ -249,14 +256,8 @@ bool Win32SerialDevice::AwaitDevice(const PortSettings& settings) {
     if (path.empty()) return false;
     const HANDLE closing = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (closing == nullptr) return false;
-    std::lock_guard lock(m_mutex);
-    m_open = true;
-    m_port = INVALID_HANDLE_VALUE;
-    m_closingEvent = closing;
-    m_lost = true;
-    m_commEvents = true;
-    m_path = path;
-    m_settings = settings;
+    // Taken up as a device that went away: the reader's reopening brings it in.
+    TakeUp(INVALID_HANDLE_VALUE, closing, path, settings);
     return true;
 }
 

@@ -24,6 +24,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/LoopbackReceiver.h"
+#include "support/NmeaSentence.h"
 #include "support/PseudoTerminal.h"
 
 namespace pelm::test {
@@ -586,15 +587,6 @@ TEST(HeadlessProcess, SounderFormatAndSoundVelocityFromTheCommandLine) {
     EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
 }
 
-// "$" + body + "*hh" with the checksum NMEA 0183 defines: the XOR of the body's bytes.
-std::string Checksummed(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // A logger box asked to refuse corrupted sentences: a DBT and a GGA with one bit flipped give
 // no datagram, no JSON object and no record; the good ones around them go through, and the
 // live view says why lines were refused.
@@ -612,11 +604,12 @@ TEST(HeadlessProcess, RefusesSentencesWithBadChecksumsWhenAsked) {
                             "127.0.0.1", "--dgram-port", std::to_string(listener.Port())});
     ASSERT_TRUE(logger.Started());
     const auto dbt = [](const char* depth) {
-        return Checksummed(std::string("SDDBT,,f,") + depth + ",M,,F");
+        return NmeaSentence(std::string("SDDBT,,f,") + depth + ",M,,F") + "\r\n";
     };
     const auto gga = [](const char* latitude) {
-        return Checksummed(std::string("GPGGA,123519,") + latitude +
-                           ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+        return NmeaSentence(std::string("GPGGA,123519,") + latitude +
+                            ",N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +
+               "\r\n";
     };
     // 12.34 m at 48 07.038'N, sent until both ports answer.
     ASSERT_TRUE(Eventually([&] {

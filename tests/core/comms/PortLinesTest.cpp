@@ -1,48 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <functional>
 #include <string>
 
-#include "comms/PortMap.h"
-#include "support/DocFixture.h"
-#include "support/PseudoTerminal.h"
+#include "support/NmeaSentence.h"
+#include "support/ReaderPorts.h"
 
 namespace pelm::test {
 namespace {
 
-// "$" + body + "*hh" with the checksum NMEA 0183 defines: the XOR of the body's bytes.
-std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X", sum);
-    return "$" + body + tail;
-}
-
-// A new document whose echo sounder is COM1 and GPS COM2, both pseudo-terminals, read by the
-// document's own readers.
-class PortLines : public ::testing::Test {
+// A new document whose echo sounder and GPS are read by the document's own readers.
+class PortLines : public ReaderPorts {
   protected:
     void SetUp() override {
-        ClearPortDevicePaths();
-        SetPortDevicePath(1, echo.SlavePath());
-        SetPortDevicePath(2, gps.SlavePath());
-        f.ui.serialDialog = [this](CComms& port) {
-            port.m_port = &port == &f.doc->m_sounderPort ? 1 : 2;
-            return true;
-        };
+        ReaderPorts::SetUp();
         f.doc->OnNewDocument();
-    }
-    void TearDown() override {
-        f.doc.reset();
-        ClearPortDevicePaths();
-    }
-
-    template <typename Action>
-    auto Locked(Action action) {
-        auto lock = f.doc->Lock();
-        return action(*f.doc);
     }
     // Sends one line and waits until its port's reader has counted it.
     void SendLine(const PseudoTerminal& port, const PortTally& tally, const std::string& line) {
@@ -52,10 +23,6 @@ class PortLines : public ::testing::Test {
             return Locked([&](CPelmDoc&) { return tally.lines; }) > before;
         })) << line;
     }
-
-    PseudoTerminal echo;
-    PseudoTerminal gps;
-    DocFixture f;
 };
 
 // A multiplexer's stream on a sounder port in the NMEA format: depths come from DBT, from DPT
@@ -109,9 +76,9 @@ TEST_F(PortLines, ANmeaSounderTakesDepthsOnlyFromDepthSentences) {
 // One flipped bit in a DBT and in a GGA: both are counted as bad checksums; they are refused,
 // for that reason, only once the surveyor asks for it.
 TEST_F(PortLines, BadChecksumsAreCountedAndRefusedOnRequest) {
-    const std::string dbt = Sentence("SDDBT,40.5,f,12.34,M,6.75,F");
+    const std::string dbt = NmeaSentence("SDDBT,40.5,f,12.34,M,6.75,F");
     const std::string gga =
-        Sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+        NmeaSentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
     // "12.34" becomes "13.34" and "4807" "4907": one bit each, the checksum left as it was.
     std::string badDbt = dbt;
     badDbt[badDbt.find("12.34") + 1] ^= 1;

@@ -16,8 +16,7 @@
 #include "comms/PortMap.h"
 #include "comms/ReaderThreads.h"
 #include "document/Hints.h"
-#include "support/DocFixture.h"
-#include "support/PseudoTerminal.h"
+#include "support/ReaderPorts.h"
 
 namespace pelm::test {
 namespace {
@@ -56,38 +55,7 @@ TEST(ReaderThreads, PositionPartsJoinByTheirSecondCharacter) {
     EXPECT_EQ(GpsReaderThread(nullptr), 1);
 }
 
-// A document whose echo sounder is COM1 and GPS COM2, both pseudo-terminals; the settings
-// dialog answers with the port of whichever CComms it is shown for.
-class Readers : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ClearPortDevicePaths();
-        SetPortDevicePath(1, echo.SlavePath());
-        SetPortDevicePath(2, gps.SlavePath());
-        f.ui.serialDialog = [this](CComms& port) {
-            port.m_port = &port == &f.doc->m_sounderPort ? 1 : 2;
-            return true;
-        };
-    }
-    void TearDown() override {
-        f.doc.reset();
-        ClearPortDevicePaths();
-    }
-
-    // Reads or changes the document as the user-interface thread does: under its lock.
-    template <typename Action>
-    auto Locked(Action action) {
-        auto lock = f.doc->Lock();
-        return action(*f.doc);
-    }
-    bool Soon(const std::function<bool(CPelmDoc&)>& condition) {
-        return Eventually([&] { return Locked(condition); });
-    }
-
-    PseudoTerminal echo;
-    PseudoTerminal gps;
-    DocFixture f;
-};
+using Readers = ReaderPorts;
 
 TEST_F(Readers, EchoSounderLinesReachTheDepthHandler) {
     f.clock.tick = 4242;

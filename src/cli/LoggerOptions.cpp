@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "ExportMain.h"
 #include "comms/PortMap.h"
 #include "parse/PositionSettings.h"
 #include "parse/WholeNumber.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kHeadlessUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--log FILE.dlo] [--json] [--ticks N]\n"
     "                        [SET-UP OPTIONS]\n"
-    "       pelmlog-headless export LOG.dlo OUT.s2k|OUT.hex|OUT.csv|OUT.geojson|OUT.gpx ...\n"
+    "       pelmlog-headless export LOG.dlo {outputs} ...\n"
     "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
     "                            sound velocity, datagram port and both ports; the set-up\n"
     "                            options override it\n"
@@ -36,7 +37,7 @@ constexpr const char* kHeadlessUsage =
 
 constexpr const char* kWindowUsage =
     "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
-    "       pelmlog export LOG.dlo OUT.s2k|OUT.hex|OUT.csv|OUT.geojson|OUT.gpx ...\n"
+    "       pelmlog export LOG.dlo {outputs} ...\n"
     "  SETTINGS.dlt              open the survey set-up saved by File > Save; the set-up\n"
     "                            options override it\n"
     "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"
@@ -60,6 +61,14 @@ constexpr const char* kSetupUsage =
     "  --nmea-depth HOST:PORT    also send each depth as NMEA 0183 DPT and DBT sentences over\n"
     "                            UDP to HOST (a numeric IPv4 address) and PORT, for a chart\n"
     "                            plotter\n";
+
+// The program's own usage lines, naming the outputs the export's table of formats lists.
+std::string ProgramUsage(bool headless) {
+    std::string usage(headless ? kHeadlessUsage : kWindowUsage);
+    const std::string_view mark = "{outputs}";
+    usage.replace(usage.find(mark), mark.size(), ExportOutputNames());
+    return usage;
+}
 
 // The parser's list entry for a layout name; "ATS" stands for the list's "(ATS)".
 std::optional<int> PresetIndex(const std::string& name) {
@@ -151,7 +160,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
     const bool headless = program == LoggerProgram::Headless;
     const std::string name = headless ? "pelmlog-headless" : "pelmlog";
     // The example device is one this system has: a USB adapter's name, or a COM port's.
-    const std::string usage = std::string(headless ? kHeadlessUsage : kWindowUsage) +
+    const std::string usage = ProgramUsage(headless) +
                               "set-up options:\n"
                               "  --port N=DEVICE           open DEVICE (e.g. " +
                               DefaultSerialDevicePath(11) + ") as port COM<N>\n" + kSetupUsage;

@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "document/Export.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "export/RawExport.h"
 
 namespace {
 

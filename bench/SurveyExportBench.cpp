@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
-#include "document/Export.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
-#include "export/SurveyExport.h"
+#include "export/ExportFormats.h"
+#include "export/RawExport.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "document/Export.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
 #include "document/RecordFormat.h"
+#include "export/RawExport.h"
 
 namespace {
 

@@ -1,24 +1,56 @@
 #include "ExportMain.h"
 
 #include <optional>
+#include <string_view>
 
-#include "document/Export.h"
 #include "document/LogFile.h"
-#include "document/PelmData.h"
-#include "export/SurveyExport.h"
+#include "export/ExportFormats.h"
 #include "parse/WholeNumber.h"
 
 namespace pelm {
 
 namespace {
 
-constexpr const char* kExportUsage =
-    "usage: pelmlog export LOG.dlo OUT.s2k|OUT.hex\n"
-    "       pelmlog export LOG.dlo OUT.csv|OUT.geojson|OUT.gpx [--utm | --utm-zone N[N|S] |\n"
+// Which formats a list of outputs names.
+enum class Outputs { Raw, Survey, All };
+
+bool Lists(Outputs outputs, const ExportFormat& format) {
+    return outputs == Outputs::All || format.survey.has_value() == (outputs == Outputs::Survey);
+}
+
+// "OUT.s2k|OUT.hex" and the like.
+std::string OutputNames(Outputs outputs) {
+    std::string names;
+    for (const ExportFormat& format : ExportFormats()) {
+        if (!Lists(outputs, format)) continue;
+        if (!names.empty()) names += '|';
+        names += "OUT." + std::string(format.extension);
+    }
+    return names;
+}
+
+// ".csv, .geojson and .gpx".
+std::string SurveyExtensions() {
+    std::vector<std::string> extensions;
+    for (const ExportFormat& format : ExportFormats()) {
+        if (format.survey) extensions.push_back("." + std::string(format.extension));
+    }
+    std::string text;
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        if (i > 0) text += i + 1 == extensions.size() ? " and " : ", ";
+        text += extensions[i];
+    }
+    return text;
+}
+
+// {raw}, {survey} and {extensions} stand for what the table of formats lists.
+constexpr std::string_view kExportUsage =
+    "usage: pelmlog export LOG.dlo {raw}\n"
+    "       pelmlog export LOG.dlo {survey} [--utm | --utm-zone N[N|S] |\n"
     "                      --epsg CODE] [--max-gap SECONDS]\n"
     "  writes every record of LOG.dlo as the Export command does: a Tidewicker HEX dump when\n"
     "  the extension of OUT contains \"hex\", else a Tidewicker ASCII sounding list.\n"
-    "  .csv, .geojson and .gpx get each sounding with the position at its time, interpolated\n"
+    "  {extensions} get each sounding with the position at its time, interpolated\n"
     "  between the fixes around it, the events as named points and (GeoJSON, GPX) the track;\n"
     "  geographic logs in WGS 84 degrees, grid logs as logged.\n"
     "  --utm                 project to WGS 84 / UTM, zone and hemisphere of the first fix\n"
@@ -27,6 +59,18 @@ constexpr const char* kExportUsage =
     "  --epsg CODE           project to the projected coordinate system EPSG:CODE\n"
     "  --max-gap SECONDS     join fixes at most this far apart (default 3, up to 86400); a\n"
     "                        sounding across a longer gap has no position\n";
+
+void Fill(std::string& text, std::string_view mark, const std::string& value) {
+    text.replace(text.find(mark), mark.size(), value);
+}
+
+std::string ExportUsage() {
+    std::string usage(kExportUsage);
+    Fill(usage, "{raw}", OutputNames(Outputs::Raw));
+    Fill(usage, "{survey}", OutputNames(Outputs::Survey));
+    Fill(usage, "{extensions}", SurveyExtensions());
+    return usage;
+}
 
 // What the command line asks for.
 struct ExportRequest {
@@ -111,75 +155,75 @@ std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
     return request;
 }
 
-int RawExport(const ExportRequest& request, std::ostream& err) {
+// The job the request asks for, or false after saying why the log cannot be read.
+bool PrepareJob(const ExportRequest& request, const ExportFormat& format, ExportJob& job,
+                std::ostream& err) {
     CLogFile log;
     if (!log.OpenForReading(request.logPath)) {
         err << "pelmlog export: " << log.ErrorText() << "\n";
-        return 1;
+        return false;
+    }
+    job.logPath = request.logPath;
+    job.path = request.outPath;
+    job.options = request.options;
+    if (format.survey) {
+        // Records appended meanwhile by a logger still at work are left to the next export.
+        job.logSize = log.Size();
+        return true;
     }
     // Anything that cannot be read as bytes (a folder, say) is refused before any output.
     std::uint8_t probe[1];
     if (log.Size() > 0 && log.Read(probe) != 1) {
         err << "pelmlog export: cannot read " << request.logPath << "\n";
-        return 1;
+        return false;
     }
-    CPelmData record;
-    std::string error;
-    if (ExportLog(log, record, request.outPath, IsHexExportName(request.outPath), nullptr, error) !=
-        ExportResult::Done) {
-        err << "pelmlog export: " << error << "\n";
-        return 1;
-    }
-    return 0;
+    return true;
 }
 
-int SurveyExport(const ExportRequest& request, SurveyFormat format, std::ostream& out,
-                 std::ostream& err) {
-    // Records appended meanwhile by a logger still at work are left to the next export.
-    CLogFile log;
-    if (!log.OpenForReading(request.logPath)) {
-        err << "pelmlog export: " << log.ErrorText() << "\n";
-        return 1;
+void PrintSummary(const std::string& path, const SurveySummary& summary, std::ostream& out) {
+    out << path << ": " << summary.soundings << " soundings (" << summary.positioned
+        << " with a position), " << summary.events << " events";
+    if (summary.track) out << ", " << summary.trackPoints << " track points";
+    out << "; " << summary.coordinates << "\n";
+}
+
+int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
+    const ExportFormat& format = ExportFormatForName(request.outPath);
+    if (!format.survey && request.surveyOptions) {
+        err << "pelmlog export: --utm, --utm-zone, --epsg and --max-gap are for "
+            << SurveyExtensions() << " exports\n";
+        return 2;
     }
-    const std::uint64_t size = log.Size();
-    log.Close();
+    ExportJob job;
+    if (!PrepareJob(request, format, job, err)) return 1;
     std::string error;
     SurveySummary summary;
-    if (ExportSurvey(request.logPath, size, request.outPath, format, request.options, nullptr,
-                     error, &summary) != ExportResult::Done) {
+    if (format.write(job, error, &summary) != ExportResult::Done) {
         err << "pelmlog export: " << error << "\n";
         return 1;
     }
-    out << request.outPath << ": " << summary.soundings << " soundings (" << summary.positioned
-        << " with a position), " << summary.events << " events";
-    if (format != SurveyFormat::Csv) out << ", " << summary.trackPoints << " track points";
-    out << "; " << summary.coordinates << "\n";
+    if (format.survey) PrintSummary(job.path, summary, out);
     return 0;
 }
 
 }  // namespace
 
+std::string ExportOutputNames() {
+    return OutputNames(Outputs::All);
+}
+
 int ExportMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        out << kExportUsage;
+        out << ExportUsage();
         return 0;
     }
     std::string refusal;
     const std::optional<ExportRequest> request = ParseRequest(args, refusal);
     if (!request) {
-        err << "pelmlog export: " << refusal << "\n" << kExportUsage;
+        err << "pelmlog export: " << refusal << "\n" << ExportUsage();
         return 2;
     }
-    const std::optional<SurveyFormat> format = SurveyFormatForName(request->outPath);
-    if (!format) {
-        if (request->surveyOptions) {
-            err << "pelmlog export: --utm, --utm-zone, --epsg and --max-gap are for .csv, "
-                   ".geojson and .gpx exports\n";
-            return 2;
-        }
-        return RawExport(*request, err);
-    }
-    return SurveyExport(*request, *format, out, err);
+    return Export(*request, out, err);
 }
 
 }  // namespace pelm

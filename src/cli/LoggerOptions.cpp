@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "ExportMain.h"
 #include "comms/PortMap.h"
 #include "parse/PositionSettings.h"
 #include "parse/SounderFormats.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kHeadlessUsage =
     "usage: pelmlog-headless [--settings FILE.dlt] [--log FILE.dlo] [--json] [--ticks N]\n"
     "                        [SET-UP OPTIONS]\n"
-    "       pelmlog-headless export LOG.dlo OUT.s2k|OUT.hex|OUT.csv|OUT.geojson|OUT.gpx ...\n"
+    "       pelmlog-headless export LOG.dlo {outputs} ...\n"
     "  --settings FILE.dlt       take the survey set-up saved by pelmlog: parser layout, limits,\n"
     "                            sound velocity, datagram port and both ports; the set-up\n"
     "                            options override it\n"
@@ -37,7 +38,7 @@ constexpr const char* kHeadlessUsage =
 
 constexpr const char* kWindowUsage =
     "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
-    "       pelmlog export LOG.dlo OUT.s2k|OUT.hex|OUT.csv|OUT.geojson|OUT.gpx ...\n"
+    "       pelmlog export LOG.dlo {outputs} ...\n"
     "  SETTINGS.dlt              open the survey set-up saved by File > Save; the set-up\n"
     "                            options override it\n"
     "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"
@@ -49,7 +50,7 @@ constexpr const char* kSetupUsage =
     "  --echo-line LINE          the echo sounder's line, e.g. 9600 or 4800,7E2: a baud rate\n"
     "  --gps-line LINE           (1200 to 256000), data bits 8 or 7, parity N, O or E, stop\n"
     "                            bits 1 or 2 (default 9600,8N1)\n"
-    "%SOUNDER_FORMATS%"
+    "{sounder formats}"
     "  --sound-velocity M/S      scale depths to this sound velocity, 1400 to 1600 (default "
     "1500)\n"
     "  --gps-format NAME         read fixes in the layout GGA, GLL, XYZ, GGK, PJK or ATS\n"
@@ -98,8 +99,16 @@ std::string SounderFormatHelp() {
 // The set-up options' help with the sounder formats as the format table has them.
 std::string SetupUsage() {
     std::string usage = kSetupUsage;
-    const std::string mark = "%SOUNDER_FORMATS%";
+    const std::string mark = "{sounder formats}";
     usage.replace(usage.find(mark), mark.size(), SounderFormatHelp());
+    return usage;
+}
+
+// The program's own usage lines, naming the outputs the export's table of formats lists.
+std::string ProgramUsage(bool headless) {
+    std::string usage(headless ? kHeadlessUsage : kWindowUsage);
+    const std::string_view mark = "{outputs}";
+    usage.replace(usage.find(mark), mark.size(), ExportOutputNames());
     return usage;
 }
 
@@ -193,7 +202,7 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
     const bool headless = program == LoggerProgram::Headless;
     const std::string name = headless ? "pelmlog-headless" : "pelmlog";
     // The example device is one this system has: a USB adapter's name, or a COM port's.
-    const std::string usage = std::string(headless ? kHeadlessUsage : kWindowUsage) +
+    const std::string usage = ProgramUsage(headless) +
                               "set-up options:\n"
                               "  --port N=DEVICE           open DEVICE (e.g. " +
                               DefaultSerialDevicePath(11) + ") as port COM<N>\n" + SetupUsage();

@@ -1,5 +1,5 @@
-#include "document/ExportFile.h"
 #include "document/RecordFormat.h"
+#include "export/ExportFile.h"
 #include "export/RecordTime.h"
 #include "export/SurveyWriter.h"
 

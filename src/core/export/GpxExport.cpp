@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "document/ExportFile.h"
 #include "document/RecordFormat.h"
+#include "export/ExportFile.h"
 #include "export/RecordTime.h"
 #include "export/SurveyWriter.h"
 

@@ -1,11 +1,10 @@
 #include "export/SurveyExport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <memory>
 
-#include "document/ExportFile.h"
+#include "export/ExportFile.h"
 #include "export/Projection.h"
 #include "export/SoundingTrack.h"
 #include "export/SurveyWriter.h"
@@ -77,16 +76,6 @@ std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSy
 
 }  // namespace
 
-std::optional<SurveyFormat> SurveyFormatForName(const std::string& path) {
-    std::string extension = ExtensionOf(path);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "csv") return SurveyFormat::Csv;
-    if (extension == "geojson") return SurveyFormat::GeoJson;
-    if (extension == "gpx") return SurveyFormat::Gpx;
-    return std::nullopt;
-}
-
 ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
                           const std::string& path, SurveyFormat format,
                           const SurveyExportOptions& options, ProgressWindow* progressWindow,
@@ -111,6 +100,7 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
                             std::min(logSize, log.Size()));
     SurveySummary counts;
     counts.coordinates = system.name;
+    counts.track = writer->WantsTrack();
 
     writer->Begin(out);
     SurveyItem item;

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "document/Export.h"
 #include "document/LogFile.h"
+#include "export/ExportFile.h"
 
 namespace pelm {
 
@@ -13,10 +13,6 @@ class ProgressWindow;
 
 // The formats a hydrographer hands on, beside the raw exports.
 enum class SurveyFormat { Csv, GeoJson, Gpx };
-
-// The format the name's extension asks for, in any case: .csv, .geojson or .gpx. Nothing for
-// any other name, which keeps the raw export's rule.
-std::optional<SurveyFormat> SurveyFormatForName(const std::string& path);
 
 // Fixes further apart than this are not joined: a sounding between them has no position and
 // the track breaks there. Three seconds bridge one missed fix of a GPS giving one a second.
@@ -44,6 +40,8 @@ struct SurveySummary {
     std::uint64_t positioned = 0;
     std::uint64_t events = 0;
     std::uint64_t trackPoints = 0;
+    // Whether the format holds a track at all (CSV does not).
+    bool track = false;
     // The coordinates written, e.g. "WGS 84 / UTM zone 32N (EPSG:32632)".
     std::string coordinates;
 };

@@ -209,5 +209,35 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
     fs::remove_all(dir);
 }
 
+// A format with a track counts its points in the summary; CSV, without one, says nothing of it.
+TEST(ExportMain, TheSummaryCountsTrackPointsOfTheFormatsWithATrack) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("pelm-cli-summary-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string log = (dir / "survey.dlo").string();
+    {
+        CLogFile file;
+        ASSERT_TRUE(file.Open(log));
+        CPelmData record;
+        record.SetPosition(12.0, 56.0, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 0, 0});
+        ASSERT_TRUE(record.AppendRecord(file));
+        record.SetDepth(10.0, 0, 0, 0, 100, UtcTime{2018, 6, 4, 14, 10, 0, 0, 500});
+        ASSERT_TRUE(record.AppendRecord(file));
+        record.SetPosition(12.0, 56.0001, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 1, 0});
+        ASSERT_TRUE(record.AppendRecord(file));
+    }
+    const std::string counts = ": 1 soundings (1 with a position), 0 events";
+    const std::string system = "; WGS 84 latitude and longitude\n";
+    for (const char* name : {"day.geojson", "day.gpx", "day.csv"}) {
+        const std::string out = (dir / name).string();
+        const std::string track = std::string(name) == "day.csv" ? "" : ", 2 track points";
+        std::ostringstream said, err;
+        EXPECT_EQ(ExportMain({log, out}, said, err), 0) << err.str();
+        EXPECT_EQ(said.str(), out + counts + track + system);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace pelm::test

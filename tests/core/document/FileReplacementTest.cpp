@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document/Export.h"
-#include "document/ExportFile.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "export/ExportFile.h"
+#include "export/RawExport.h"
 #include "support/DocFixture.h"
 #include "support/LogBytes.h"
 #include "support/ScratchDir.h"

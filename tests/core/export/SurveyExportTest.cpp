@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportFormats.h"
 #include "export/SurveyExport.h"
 #include "support/DocFixture.h"
 #include "support/LogBytes.h"

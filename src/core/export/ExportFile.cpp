@@ -1,9 +1,10 @@
-#include "document/ExportFile.h"
+#include "export/ExportFile.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
-#include "document/Export.h"
 #include "document/PelmData.h"
 #include "system/UserInterface.h"
 
@@ -17,11 +18,34 @@ std::string FileError(const char* what, const std::string& path, const std::stri
     return LimitedMessage(std::string(what) + " " + path + ": " + reason);
 }
 
+// Why the export may not put a file at path, or nothing. Only the file's status is asked:
+// nothing there is opened, so a FIFO or a device cannot hold the export up.
+const char* PlaceProblem(const std::string& path, const std::string& logPath) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const fs::file_status status = fs::status(path, ignored);
+    // Absent, or out of reach: creating the file tells the system's reason.
+    if (!fs::exists(status)) return nullptr;
+    // Renamed over, a device node, FIFO or folder would be replaced by a plain file.
+    if (!fs::is_regular_file(status)) return "is not a regular file.";
+    // The same file under any name (a link, a linked folder): replaced, the log would be lost,
+    // and the open log would go on taking records into a file no longer there.
+    if (fs::equivalent(path, logPath, ignored)) return "is the log being exported.";
+    return nullptr;
+}
+
 }  // namespace
 
 std::string LimitedMessage(std::string text) {
     if (text.size() > 255) text.resize(255);
     return text;
+}
+
+std::string ExportTargetProblem(const std::string& path, const std::string& logPath) {
+    if (const char* problem = PlaceProblem(path, logPath)) {
+        return LimitedMessage("Cannot export to " + path + ": it " + problem);
+    }
+    return {};
 }
 
 bool ExportProgress::Report(int pass, std::uint64_t records) {

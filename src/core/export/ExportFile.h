@@ -12,8 +12,15 @@ namespace pelm {
 
 class ProgressWindow;
 
+enum class ExportResult { Done, Cancelled, Failed };
+
 // The text cut to 255 characters, the most an export message runs to, as the log's own do.
 std::string LimitedMessage(std::string text);
+
+// Why an export of the log at logPath may not be written to path, or empty. Refused: the log
+// itself under any name (a link, a linked folder) and anything there that is not a regular file
+// (a device, a FIFO, a folder). Nothing is opened.
+std::string ExportTargetProblem(const std::string& path, const std::string& logPath);
 
 // Tells the progress window how far an export is, looking at its Cancel button every
 // kRecordsPerStep records: passes over the log, each a share of the log's size bytes (needed

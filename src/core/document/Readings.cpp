@@ -140,8 +140,8 @@ CPelmDoc::SoundingOutcome CPelmDoc::TakeDepthLine(const std::string& line) {
 
     SoundingOutcome outcome;
     const int stamp = m_sounder.m_latencyAdjust
-                          ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(),
-                                         m_depth, m_sounder.m_soundVelocity)
+                          ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(), m_depth,
+                                         m_sounder.m_soundVelocity)
                           : 0;
     // The datagram goes out first, so listeners follow the sounding without waiting for the
     // record and the log.

@@ -96,19 +96,9 @@ std::string SounderFormatHelp() {
     return OptionHelp("--sounder-format N", "read depth sentences as " + formats + " (default 0)");
 }
 
-// The set-up options' help with the sounder formats as the format table has them.
-std::string SetupUsage() {
-    std::string usage = kSetupUsage;
-    const std::string mark = "{sounder formats}";
-    usage.replace(usage.find(mark), mark.size(), SounderFormatHelp());
-    return usage;
-}
-
-// The program's own usage lines, naming the outputs the export's table of formats lists.
-std::string ProgramUsage(bool headless) {
-    std::string usage(headless ? kHeadlessUsage : kWindowUsage);
-    const std::string_view mark = "{outputs}";
-    usage.replace(usage.find(mark), mark.size(), ExportOutputNames());
+// A usage text with its "{...}" mark filled in from a table.
+std::string Filled(std::string usage, std::string_view mark, const std::string& with) {
+    usage.replace(usage.find(mark), mark.size(), with);
     return usage;
 }
 
@@ -202,10 +192,13 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
     const bool headless = program == LoggerProgram::Headless;
     const std::string name = headless ? "pelmlog-headless" : "pelmlog";
     // The example device is one this system has: a USB adapter's name, or a COM port's.
-    const std::string usage = ProgramUsage(headless) +
-                              "set-up options:\n"
-                              "  --port N=DEVICE           open DEVICE (e.g. " +
-                              DefaultSerialDevicePath(11) + ") as port COM<N>\n" + SetupUsage();
+    // The export's outputs and the sounder formats come from their tables.
+    const std::string usage =
+        Filled(headless ? kHeadlessUsage : kWindowUsage, "{outputs}", ExportOutputNames()) +
+        "set-up options:\n"
+        "  --port N=DEVICE           open DEVICE (e.g. " +
+        DefaultSerialDevicePath(11) + ") as port COM<N>\n" +
+        Filled(kSetupUsage, "{sounder formats}", SounderFormatHelp());
     ParsedOptions parsed;
     LoggerOptions& o = parsed.options;
 

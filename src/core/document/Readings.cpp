@@ -70,15 +70,18 @@ bool CPelmDoc::TakeLine(PortTally& tally, CComms& port, const std::string& line)
 }
 
 void CPelmDoc::OnSounderLine(const std::string& line) {
-    auto lock = Lock();
-    if (!m_depthHandlerIdle) return;
-    if (TakeLine(m_status.echo, m_sounderPort, line)) {
-        OnDepthString(line);
-        return;
+    {
+        auto lock = Lock();
+        if (!m_depthHandlerIdle) return;
+        if (!TakeLine(m_status.echo, m_sounderPort, line)) {
+            // Refused as a sounding that does not parse.
+            m_heave = 0.0;
+            m_depth = 0.0;
+            return;
+        }
     }
-    // Refused as a sounding that does not parse.
-    m_heave = 0.0;
-    m_depth = 0.0;
+    // Handed on with the document free, so the sounding's beeps come after its lock.
+    OnDepthString(line);
 }
 
 void CPelmDoc::OnGpsLine(std::string line) {

@@ -38,17 +38,10 @@ double RealField(const std::string& text) {
 
 }  // namespace
 
-const char* RefusalName(Refusal why) {
-    static const char* const kNames[kRefusalKinds] = {"does not parse", "bad checksum",
-                                                      "fix quality below Min QA",
-                                                      "outside the GPS limits", "too long"};
-    return kNames[static_cast<int>(why)];
-}
-
 void PortTally::Refuse(Refusal why, std::string said, long count) {
     const auto at = static_cast<std::size_t>(why);
     refused[at] += count;
-    if (lastRefusal[at] != said) lastRefusal[at] = std::move(said);
+    lastRefusal[at] = std::move(said);
 }
 
 long PortTally::Refused() const {

@@ -10,9 +10,6 @@ namespace pelm {
 enum class Refusal : int { DoesNotParse, BadChecksum, BelowMinQa, OutsideLimits, TooLong };
 constexpr int kRefusalKinds = 5;
 
-// "does not parse", "bad checksum", ...: the reason as the surveyor reads it.
-const char* RefusalName(Refusal why);
-
 // What one port's reader has seen since the document began.
 struct PortTally {
     long lines = 0;         // whole lines read

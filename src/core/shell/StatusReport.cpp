@@ -21,18 +21,19 @@ std::string Seconds(std::uint32_t ms) {
     return ms < 10000 ? Format("%.1f s", ms / 1000.0) : Format("%u s", ms / 1000);
 }
 
+std::string BadChecksums(const PortTally& t) {
+    return t.badChecksums > 0 ? Format(", %ld bad checksums", t.badChecksums) : std::string();
+}
+
+// "1234 lines, 3 bad checksums"
 std::string Lines(const PortTally& t) {
-    std::string text = Format("%ld lines", t.lines);
-    if (t.badChecksums > 0) text += Format(", %ld bad checksums", t.badChecksums);
-    return text;
+    return Format("%ld lines", t.lines) + BadChecksums(t);
 }
 
 // "1234 lines, 2 refused — does not parse, 3 bad checksums"
 std::string Tally(const PortTally& t) {
-    std::string text = Format("%ld lines, ", t.lines);
-    text += t.Refused() > 0 ? RefusalSummary(t) : "0 refused";
-    if (t.badChecksums > 0) text += Format(", %ld bad checksums", t.badChecksums);
-    return text;
+    return Format("%ld lines, ", t.lines) + (t.Refused() > 0 ? RefusalSummary(t) : "0 refused") +
+           BadChecksums(t);
 }
 
 // GGA's fix quality names; other layouts number theirs differently.

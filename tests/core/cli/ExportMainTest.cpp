@@ -29,6 +29,20 @@ std::string Contents(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A log of one sounding half a second after a fix at 56 N 12 E, with the next fix a second
+// later; false when the file does not take it.
+bool WriteOneSoundingBetweenTwoFixes(const std::string& log) {
+    CLogFile file;
+    if (!file.Open(log)) return false;
+    CPelmData record;
+    record.SetPosition(12.0, 56.0, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 0, 0});
+    bool written = record.AppendRecord(file);
+    record.SetDepth(10.0, 0, 0, 0, 100, UtcTime{2018, 6, 4, 14, 10, 0, 0, 500});
+    written = written && record.AppendRecord(file);
+    record.SetPosition(12.0, 56.0001, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 1, 0});
+    return written && record.AppendRecord(file);
+}
+
 TEST(ExportMain, WritesWhatTheExportCommandWritesAndFailsClearly) {
     const fs::path dir = fs::temp_directory_path() / "pelm-cli-export";
     fs::remove_all(dir);
@@ -155,17 +169,7 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string log = (dir / "survey.dlo").string();
-    {
-        CLogFile file;
-        ASSERT_TRUE(file.Open(log));
-        CPelmData record;
-        record.SetPosition(12.0, 56.0, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 0, 0});
-        ASSERT_TRUE(record.AppendRecord(file));
-        record.SetDepth(10.0, 0, 0, 0, 100, UtcTime{2018, 6, 4, 14, 10, 0, 0, 500});
-        ASSERT_TRUE(record.AppendRecord(file));
-        record.SetPosition(12.0, 56.0001, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 1, 0});
-        ASSERT_TRUE(record.AppendRecord(file));
-    }
+    ASSERT_TRUE(WriteOneSoundingBetweenTwoFixes(log));
     std::ostringstream out, err;
     const std::string csv = (dir / "day.csv").string();
     EXPECT_EQ(HeadlessMain({"export", log, csv, "--utm-zone", "32N", "--max-gap", "1.5"}, out, err),
@@ -216,17 +220,7 @@ TEST(ExportMain, TheSummaryCountsTrackPointsOfTheFormatsWithATrack) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string log = (dir / "survey.dlo").string();
-    {
-        CLogFile file;
-        ASSERT_TRUE(file.Open(log));
-        CPelmData record;
-        record.SetPosition(12.0, 56.0, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 0, 0});
-        ASSERT_TRUE(record.AppendRecord(file));
-        record.SetDepth(10.0, 0, 0, 0, 100, UtcTime{2018, 6, 4, 14, 10, 0, 0, 500});
-        ASSERT_TRUE(record.AppendRecord(file));
-        record.SetPosition(12.0, 56.0001, 0.0, true, UtcTime{2018, 6, 4, 14, 10, 0, 1, 0});
-        ASSERT_TRUE(record.AppendRecord(file));
-    }
+    ASSERT_TRUE(WriteOneSoundingBetweenTwoFixes(log));
     const std::string counts = ": 1 soundings (1 with a position), 0 events";
     const std::string system = "; WGS 84 latitude and longitude\n";
     for (const char* name : {"day.geojson", "day.gpx", "day.csv"}) {

@@ -35,6 +35,9 @@ CStatusPanel::CStatusPanel(CPelmDoc& doc, QtUserInterface* ui, QWidget* parent)
         line = new QLabel(this);
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         line->setMinimumWidth(0);
+        // A line naming why lines are refused can be long: it wraps rather than running off a
+        // small screen.
+        line->setWordWrap(true);
         lines->addWidget(line);
     }
     auto* row = new QHBoxLayout(this);

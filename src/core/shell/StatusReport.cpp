@@ -21,8 +21,10 @@ std::string Seconds(std::uint32_t ms) {
     return ms < 10000 ? Format("%.1f s", ms / 1000.0) : Format("%u s", ms / 1000);
 }
 
+// The bad checksums taken as they came; those refused stand among the reasons already.
 std::string BadChecksums(const PortTally& t) {
-    return t.badChecksums > 0 ? Format(", %ld bad checksums", t.badChecksums) : std::string();
+    const long taken = t.badChecksums - t.RefusedFor(Refusal::BadChecksum);
+    return taken > 0 ? Format(", %ld bad checksums", taken) : std::string();
 }
 
 // "1234 lines, 3 bad checksums"

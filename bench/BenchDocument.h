@@ -7,6 +7,7 @@
 #include "platform/SerialPorts.h"
 #include "platform/SystemClock.h"
 #include "platform/UdpNetwork.h"
+#include "support/DocTestPeer.h"
 #include "system/UserInterface.h"
 
 namespace pelm::bench {
@@ -27,7 +28,7 @@ class QuietUserInterface : public UserInterface {
 struct BenchDocument {
     // Datagram output off (port 0), for timing the handling apart from the network.
     void TurnOffDatagrams() {
-        doc.m_dgram.m_nSocketPort = 0;
+        StateOf(doc).m_dgram.m_nSocketPort = 0;
         doc.CreateDgramSocket(0);
     }
 

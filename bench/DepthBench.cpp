@@ -12,6 +12,7 @@
 
 #include "BenchDocument.h"
 #include "parse/DepthParsers.h"
+#include "support/DocTestPeer.h"
 
 namespace pelm {
 namespace {
@@ -133,12 +134,12 @@ void BM_OnDepthString(benchmark::State& state) {
                                                &DesoLines(), &AsciiLines()};
     bench::BenchDocument fixture;
     CPelmDoc& doc = fixture.doc;
-    doc.m_dgram.m_strDgramAddress = "127.0.0.1";
+    StateOf(doc).m_dgram.m_strDgramAddress = "127.0.0.1";
     Listener listener;
     doc.CreateDgramSocket(listener.Port());
-    doc.m_sounder.m_sounderFormat = format;
-    doc.m_sounder.m_soundVelocity = 1480;
-    doc.m_sounder.m_latencyAdjust = true;
+    StateOf(doc).m_sounder.m_sounderFormat = format;
+    StateOf(doc).m_sounder.m_soundVelocity = 1480;
+    StateOf(doc).m_sounder.m_latencyAdjust = true;
 
     long received = 0;
     std::size_t i = 0;
@@ -159,7 +160,7 @@ void BM_OnDepthStringOutputOff(benchmark::State& state) {
     bench::BenchDocument fixture;
     fixture.TurnOffDatagrams();
     CPelmDoc& doc = fixture.doc;
-    doc.m_sounder.m_latencyAdjust = true;
+    StateOf(doc).m_sounder.m_latencyAdjust = true;
     std::size_t i = 0;
     for (auto _ : state) {
         doc.OnDepthString(NativeLines()[i]);

@@ -9,6 +9,7 @@
 #include "BenchDocument.h"
 #include "parse/PositionNumbers.h"
 #include "parse/PositionSettings.h"
+#include "support/DocTestPeer.h"
 
 namespace pelm {
 namespace {
@@ -97,9 +98,9 @@ void BM_ParsePositionGga(benchmark::State& state) {
     fixture.TurnOffDatagrams();
     CPelmDoc& doc = fixture.doc;
     doc.OnNewDocument();
-    ApplyPositionPreset(1, doc.m_parser);
-    doc.m_parser.Derive();
-    doc.m_depth = 12.5;
+    ApplyPositionPreset(1, StateOf(doc).m_parser);
+    StateOf(doc).m_parser.Derive();
+    StateOf(doc).m_depth = 12.5;
 
     const auto& lines = GgaSentences();
     long accepted = 0;

@@ -12,6 +12,7 @@
 #include "platform/SerialPorts.h"
 #include "platform/SystemClock.h"
 #include "platform/UdpNetwork.h"
+#include "support/DocTestPeer.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void BM_DrawSample(benchmark::State& state) {
     Pane pane(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int i = 0;
     for (auto _ : state) {
-        pane.doc.m_depth = 0.5 + (i++ % 400) / 100.0;
+        StateOf(pane.doc).m_depth = 0.5 + (i++ % 400) / 100.0;
         pane.view.DrawSample();
     }
 }

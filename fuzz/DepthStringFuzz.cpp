@@ -15,6 +15,7 @@
 #include "FuzzDocument.h"
 #include "document/PelmData.h"
 #include "parse/DepthParsers.h"
+#include "support/DocTestPeer.h"
 
 namespace {
 
@@ -88,25 +89,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     pelm::fuzz::FuzzDocument fixture;
     pelm::CPelmDoc& doc = fixture.doc;
-    doc.m_sounder.m_sounderFormat = format;
-    doc.m_sounder.m_latencyAdjust = (setup / 6) % 2 != 0;
-    doc.m_sounder.m_soundVelocity = velocity;
-    doc.m_textMode = (setup / 48) % 3;
-    doc.m_debug = setup >= 144;
+    StateOf(doc).m_sounder.m_sounderFormat = format;
+    StateOf(doc).m_sounder.m_latencyAdjust = (setup / 6) % 2 != 0;
+    StateOf(doc).m_sounder.m_soundVelocity = velocity;
+    StateOf(doc).m_textMode = (setup / 48) % 3;
+    StateOf(doc).m_debug = setup >= 144;
 
     for (const std::string& line : pelm::fuzz::InputLines(data + 1, size - 1)) {
         const std::size_t sentBefore = fixture.network.sent.size();
         doc.OnDepthString(line);
         const std::size_t sent = fixture.network.sent.size() - sentBefore;
 
-        Check(doc.m_depthHandlerIdle, "handler idle again after each line");
-        Check(std::isfinite(doc.m_depth), "depth always finite");
+        Check(StateOf(doc).m_depthHandlerIdle, "handler idle again after each line");
+        Check(std::isfinite(StateOf(doc).m_depth), "depth always finite");
         Check(sent <= 1, "at most one datagram a line");
         if (line.empty()) {
             Check(sent == 0, "an empty line sends nothing");
             continue;
         }
-        const std::size_t startAt = line.find(doc.m_parser.m_startId);
+        const std::size_t startAt = line.find(StateOf(doc).m_parser.m_startId);
         if (startAt != std::string::npos && startAt > 0) {
             Check(sent == 0, "a position sentence sends no sounding");
             continue;
@@ -117,16 +118,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool accepted = parsed.read && std::isfinite(scaled);
         Check((sent == 1) == accepted, "a sounding exactly when the parser reads a finite depth");
         if (!accepted) {
-            Check(doc.m_depth == 0.0 && doc.m_heave == 0.0, "a refused line clears depth, heave");
+            Check(StateOf(doc).m_depth == 0.0 && StateOf(doc).m_heave == 0.0,
+                  "a refused line clears depth, heave");
             continue;
         }
-        Check(SameReal(doc.m_depth, scaled), "depth rescaled to the sound velocity");
-        CheckDatagram(fixture.network.sent.back(), doc.m_depth);
-        const pelm::LOGRECORD& record = doc.m_pRecord->Record();
-        Check(record.bType == pelm::REC_DEPTH && doc.m_pRecord->IsValid(),
+        Check(SameReal(StateOf(doc).m_depth, scaled), "depth rescaled to the sound velocity");
+        CheckDatagram(fixture.network.sent.back(), StateOf(doc).m_depth);
+        const pelm::LOGRECORD& record = StateOf(doc).m_pRecord->Record();
+        Check(record.bType == pelm::REC_DEPTH && StateOf(doc).m_pRecord->IsValid(),
               "an accepted line fills a valid depth record");
-        if (!doc.m_debug && doc.m_textMode == 1) {
-            Check(doc.m_depthText.rfind("Depth ", 0) == 0, "depth text in depth mode");
+        if (!StateOf(doc).m_debug && StateOf(doc).m_textMode == 1) {
+            Check(StateOf(doc).m_depthText.rfind("Depth ", 0) == 0, "depth text in depth mode");
         }
     }
     return 0;

@@ -14,6 +14,7 @@
 #include "document/DatagramSocket.h"
 #include "document/PelmDoc.h"
 #include "platform/SerialPorts.h"
+#include "support/DocTestPeer.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
 
@@ -69,7 +70,7 @@ class CaughtDatagrams : public DatagramNetwork {
 struct FuzzDocument {
     FuzzDocument() {
         doc.OnNewDocument();
-        doc.m_dgram.m_strDgramAddress = "127.0.0.1";
+        StateOf(doc).m_dgram.m_strDgramAddress = "127.0.0.1";
         ui.beeps.clear();
     }
 

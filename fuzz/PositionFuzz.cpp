@@ -15,10 +15,11 @@
 #include <string_view>
 
 #include "FuzzDocument.h"
-#include "comms/ReaderThreads.h"
 #include "document/PelmData.h"
 #include "parse/PositionNumbers.h"
+#include "parse/PositionParts.h"
 #include "parse/PositionSettings.h"
+#include "support/DocTestPeer.h"
 
 namespace {
 
@@ -56,46 +57,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     pelm::fuzz::FuzzDocument fixture;
     pelm::CPelmDoc& doc = fixture.doc;
-    pelm::ApplyPositionPreset(entry, doc.m_parser);
-    doc.m_parser.Derive();
-    doc.m_debug = debug;
-    doc.m_depth = 12.5;
-    const bool geographic = doc.m_parser.m_geographic;
+    pelm::ApplyPositionPreset(entry, StateOf(doc).m_parser);
+    StateOf(doc).m_parser.Derive();
+    StateOf(doc).m_debug = debug;
+    StateOf(doc).m_depth = 12.5;
+    const bool geographic = StateOf(doc).m_parser.m_geographic;
 
     for (const std::string& received : pelm::fuzz::InputLines(data + 1, size - 1)) {
         CheckNumbers(received);
-        const std::string line = doc.m_parser.m_multiPart
-                                     ? pelm::JoinPositionParts(doc.m_partBuffer, received)
+        const std::string line = StateOf(doc).m_parser.m_multiPart
+                                     ? pelm::JoinPositionParts(StateOf(doc).m_partBuffer, received)
                                      : received;
-        if (doc.m_parser.m_multiPart && received.size() > 2 && received[1] == '9') {
+        if (StateOf(doc).m_parser.m_multiPart && received.size() > 2 && received[1] == '9') {
             Check(line.size() >= received.size() &&
                       line.compare(line.size() - received.size(), received.size(), received) == 0,
                   "a last part ends the joined sentence");
         }
 
-        const pelm::LogRecordBytes recordBefore = doc.m_pRecord->ToBytes();
-        const int pointsBefore = doc.m_points.GetSize();
-        const std::string textBefore = doc.m_positionText;
+        const pelm::LogRecordBytes recordBefore = StateOf(doc).m_pRecord->ToBytes();
+        const int pointsBefore = StateOf(doc).m_points.GetSize();
+        const std::string textBefore = StateOf(doc).m_positionText;
         const int code = doc.ParsePosition(line);
         Check(code >= 0 && code <= 6, "result is one of the parser's codes");
-        Check((code == 1) == (static_cast<long long>(line.size()) <= doc.m_parser.m_minLength),
+        Check((code == 1) ==
+                  (static_cast<long long>(line.size()) <= StateOf(doc).m_parser.m_minLength),
               "too short exactly when no longer than the shortest sentence");
         if (code != 0) {
-            Check(doc.m_pRecord->ToBytes() == recordBefore, "a refused line leaves the record");
-            Check(doc.m_points.GetSize() == pointsBefore, "a refused line leaves the plot");
-            Check(doc.m_positionText == textBefore, "a refused line leaves the position text");
+            Check(StateOf(doc).m_pRecord->ToBytes() == recordBefore,
+                  "a refused line leaves the record");
+            Check(StateOf(doc).m_points.GetSize() == pointsBefore,
+                  "a refused line leaves the plot");
+            Check(StateOf(doc).m_positionText == textBefore,
+                  "a refused line leaves the position text");
         } else {
-            const pelm::LOGRECORD& record = doc.m_pRecord->Record();
+            const pelm::LOGRECORD& record = StateOf(doc).m_pRecord->Record();
             Check(record.bType == (geographic ? pelm::REC_LATLONG : pelm::REC_POSITION),
                   "a fix of the layout's kind");
-            Check(doc.m_pRecord->IsValid(), "a fix fills a valid record");
-            Check(doc.m_points.GetSize() >= 1, "a fix is plotted");
+            Check(StateOf(doc).m_pRecord->IsValid(), "a fix fills a valid record");
+            Check(StateOf(doc).m_points.GetSize() >= 1, "a fix is plotted");
             if (geographic) {
                 // Whole degrees inside [-180, 180) and [-90, 90) before the hemisphere signs.
                 Check(std::fabs(record.dX) < 181.0 && std::fabs(record.dY) < 91.0,
                       "a geographic fix lies on the globe");
             }
-            if (!debug) Check(!doc.m_positionText.empty(), "a fix shows its position text");
+            if (!debug)
+                Check(!StateOf(doc).m_positionText.empty(), "a fix shows its position text");
         }
         if (debug) doc.ShowParseResult(code, line);
     }

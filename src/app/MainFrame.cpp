@@ -312,8 +312,7 @@ void CMainFrame::CreateChecksumAction() {
     const QString key = QStringLiteral("Settings/Refuse Bad Checksums");
     connect(m_refuseBadChecksums, &QAction::toggled, this, [this, key](bool refuse) {
         Profile().setValue(key, refuse);
-        auto lock = m_doc.Lock();
-        m_doc.m_refuseBadChecksums = refuse;
+        m_doc.SetRefuseBadChecksums(refuse);
     });
     m_refuseBadChecksums->setChecked(Profile().value(key, false).toBool());
 }
@@ -390,10 +389,10 @@ void CMainFrame::OnFileNew() {
 bool CMainFrame::SurveyMayStop(const std::string& consequence) {
     std::string running;
     {
-        auto lock = m_doc.Lock();
-        if (m_doc.m_bLogging) running = "Pelmlog is logging to " + m_doc.m_strLogFile + ".\n";
-        const bool echo = m_doc.m_sounderPort.IsOpen();
-        const bool gps = m_doc.m_gpsPort.IsOpen();
+        const DocSnapshot doc = m_doc.Snapshot();
+        if (doc.logging) running = "Pelmlog is logging to " + doc.logFile + ".\n";
+        const bool echo = doc.sounder.open;
+        const bool gps = doc.gps.open;
         if (echo || gps) {
             running += std::string(echo && gps ? "The echo sounder and the GPS are"
                                    : echo      ? "The echo sounder is"
@@ -401,7 +400,7 @@ bool CMainFrame::SurveyMayStop(const std::string& consequence) {
                        " connected.\n";
         }
     }
-    // Asked without the lock: the readers go on while the surveyor thinks.
+    // Asked on a copy: the readers go on while the surveyor thinks.
     return running.empty() || m_ui.AskYesNo(running + consequence + "\nGo on?");
 }
 

@@ -22,7 +22,7 @@ CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
     m_doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakeSerialDevice,
                                                    [this](int hint) { m_hints.Post(hint); },
                                                    MakeLogFile});
-    if (!options.address.empty()) m_doc->m_dgram.m_strDgramAddress = options.address;
+    if (!options.address.empty()) m_doc->SetDatagramAddress(options.address);
     m_frame = std::make_unique<CMainFrame>(*m_doc, ui);
     m_doc->OnNewDocument();
 }

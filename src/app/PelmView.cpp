@@ -24,13 +24,13 @@ constexpr int kAlarmFrameWidth = 4;
 }  // namespace
 
 CPelmView::CPelmView(CPelmDoc& doc, UserInterface& ui, QSize initialSize, QWidget* parent)
-    : QWidget(parent), m_doc(doc), m_ui(ui), m_initialSize(initialSize) {
+    : QWidget(parent), m_doc(doc), m_ui(ui), m_colours(doc.Colours()), m_initialSize(initialSize) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QRgb CPelmView::DepthColour(int index) const {
-    const Colour c = m_doc.m_depthColours[static_cast<size_t>(index)];
+    const Colour c = m_colours[static_cast<size_t>(index)];
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
@@ -66,12 +66,7 @@ void CPelmView::OnUpdate(int hint) {
         if (hint & kHintTenSecondMark) m_state.m_nMarker = 2;
         if (hint & kHintSample) DrawSample();
     }
-    std::string text;
-    {
-        auto lock = m_doc.Lock();
-        text = m_doc.m_depthText;
-    }
-    emit DepthTextChanged(QString::fromLatin1(text));
+    emit DepthTextChanged(QString::fromLatin1(m_doc.Snapshot().depthText));
 }
 
 void CPelmView::VLine(int x, int y0, int y1, QRgb colour) {
@@ -104,6 +99,7 @@ void CPelmView::FillWithBorder(const QRect& rect) {
 void CPelmView::Rebuild() {
     // A hidden pane learns its size without a resize event.
     if (m_clientRect.size() != size()) OnSize();
+    m_colours = m_doc.Colours();
     m_image = QImage(std::max(1, m_clientRect.width()), std::max(1, m_clientRect.height()),
                      QImage::Format_RGB32);
     m_state.StartRebuild(m_clientRect.height());
@@ -164,11 +160,9 @@ void CPelmView::DrawSample() {
         DrawText();
     } else {
         EchogramColumn column;
-        {
-            auto lock = m_doc.Lock();
-            column.depth = m_doc.m_depth;
-            column.heave = m_doc.m_heave;
-        }
+        const DocSnapshot doc = m_doc.Snapshot();
+        column.depth = doc.depth;
+        column.heave = doc.heave;
         column.marker = m_state.m_nMarker;
         m_state.m_nMarker = 0;
         m_state.Remember(column);
@@ -232,13 +226,9 @@ void CPelmView::RedrawHistory() {
 }
 
 void CPelmView::DrawText() {
-    double depth = 0;
-    std::string text;
-    {
-        auto lock = m_doc.Lock();
-        depth = m_doc.m_depth;
-        text = m_doc.DisplayText();
-    }
+    const DocSnapshot doc = m_doc.Snapshot();
+    const double depth = doc.depth;
+    const std::string& text = doc.DisplayText();
     QColor colour(7, 0, 0);
     if (depth < m_state.m_minAlarm) {
         colour = QColor(255, 0, 0);
@@ -261,11 +251,7 @@ void CPelmView::DrawText() {
 
 void CPelmView::paintEvent(QPaintEvent*) {
     if (m_state.m_bRedrawAll || m_image.isNull()) Rebuild();
-    double depth = 0;
-    {
-        auto lock = m_doc.Lock();
-        depth = m_doc.m_depth;
-    }
+    const double depth = m_doc.Snapshot().depth;
     // The alarm's own sound, so it is never taken for the beep of a fix.
     if (m_state.InAlarm(depth)) m_ui.Beep(BeepKind::Alarm);
     QPainter painter(this);

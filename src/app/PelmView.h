@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "display/DepthColours.h"
 #include "display/DepthViewState.h"
 
 namespace pelm {
@@ -70,6 +71,8 @@ class CPelmView : public QWidget {
     CPelmDoc& m_doc;
     UserInterface& m_ui;
     CDepthViewState m_state;
+    // The document's palette, taken at each rebuild so a column is drawn without the lock.
+    DepthColours m_colours;
     QSize m_initialSize;
     QImage m_image;
     QFont m_font;

@@ -76,10 +76,9 @@ void CPlanView::OnUpdate(int hint) {
 void CPlanView::TakeStore() {
     StoreCopy copy;
     {
-        auto lock = m_doc.Lock();
-        const CxyzArray& store = m_doc.m_points;
+        const CxyzArray store = m_doc.Points();
         copy.geographic = store.m_bGeo;
-        copy.colours = m_doc.m_depthColours;
+        copy.colours = m_doc.Colours();
         const int size = store.GetSize();
         const int waypoints = std::min(store.m_nWaypoints, size);
         for (int i = 0; i < waypoints; ++i) {

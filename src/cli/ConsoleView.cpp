@@ -10,16 +10,11 @@ ConsoleView::~ConsoleView() {
 }
 
 void ConsoleView::Show(CPelmDoc& doc, const std::string& counts) {
-    std::string line;
-    {
-        auto lock = doc.Lock();
-        line = doc.m_depthText + " | " + doc.m_positionText;
-        // Why lines are refused, for a surveyor who sees no depth or no fix.
-        if (doc.m_status.echo.Refused() > 0) {
-            line += " | Sounder " + RefusalSummary(doc.m_status.echo);
-        }
-        if (doc.m_status.gps.Refused() > 0) line += " | GPS " + RefusalSummary(doc.m_status.gps);
-    }
+    const DocSnapshot shown = doc.Snapshot();
+    std::string line = shown.depthText + " | " + shown.positionText;
+    // Why lines are refused, for a surveyor who sees no depth or no fix.
+    if (shown.status.echo.Refused() > 0) line += " | Sounder " + RefusalSummary(shown.status.echo);
+    if (shown.status.gps.Refused() > 0) line += " | GPS " + RefusalSummary(shown.status.gps);
     if (!counts.empty()) line += " | " + counts;
 
     if (m_terminal) {

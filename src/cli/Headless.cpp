@@ -69,13 +69,10 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     HintQueue hints([](int) {}, nullptr);
     CPelmDoc doc({ui, clock, network, MakeSerialDevice, [&hints](int hint) { hints.Post(hint); },
                   MakeLogFile, options.json ? json.Listener() : nullptr});
-    if (!options.address.empty()) doc.m_dgram.m_strDgramAddress = options.address;
+    if (!options.address.empty()) doc.SetDatagramAddress(options.address);
     if (options.nmeaDepth && !doc.OpenNmeaDepth(*options.nmeaDepth)) return 1;
     doc.OnNewDocument();
-    {
-        auto lock = doc.Lock();
-        doc.m_refuseBadChecksums = options.refuseBadChecksums;
-    }
+    doc.SetRefuseBadChecksums(options.refuseBadChecksums);
     SurveySetup setup = doc.Setup();
     std::string error;
     std::string notice;

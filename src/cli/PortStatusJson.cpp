@@ -38,18 +38,16 @@ void PortStatusFeed::Poll(CPelmDoc& doc) {
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastTold < std::chrono::seconds(1)) return;
     std::vector<std::string> lines;
-    {
-        auto lock = doc.Lock();
-        const PortTally& echo = doc.m_status.echo;
-        const PortTally& gps = doc.m_status.gps;
-        if (echo.Refused() != m_echoRefused) {
-            lines.push_back(PortStatusJson("sounder", doc.m_sounderPort.m_port.load(), echo));
-            m_echoRefused = echo.Refused();
-        }
-        if (gps.Refused() != m_gpsRefused) {
-            lines.push_back(PortStatusJson("gps", doc.m_gpsPort.m_port.load(), gps));
-            m_gpsRefused = gps.Refused();
-        }
+    const DocSnapshot ports = doc.Snapshot();
+    const PortTally& echo = ports.status.echo;
+    const PortTally& gps = ports.status.gps;
+    if (echo.Refused() != m_echoRefused) {
+        lines.push_back(PortStatusJson("sounder", ports.sounder.number, echo));
+        m_echoRefused = echo.Refused();
+    }
+    if (gps.Refused() != m_gpsRefused) {
+        lines.push_back(PortStatusJson("gps", ports.gps.number, gps));
+        m_gpsRefused = gps.Refused();
     }
     if (lines.empty()) return;
     m_lastTold = now;

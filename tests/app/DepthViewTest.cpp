@@ -5,13 +5,14 @@
 #include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 
 using namespace pelm;
 
 namespace {
 
 QRgb PaletteColour(const CPelmDoc& doc, int index) {
-    const Colour c = doc.m_depthColours[static_cast<size_t>(index)];
+    const Colour c = StateOf(doc).m_depthColours[static_cast<size_t>(index)];
     return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
@@ -39,9 +40,9 @@ class DepthViewTest : public QObject {
 
     void Sample(double depth, double heave = 0.0) {
         {
-            auto lock = Doc().Lock();
-            Doc().m_depth = depth;
-            Doc().m_heave = heave;
+            auto lock = DocTestPeer::Lock(Doc());
+            StateOf(Doc()).m_depth = depth;
+            StateOf(Doc()).m_heave = heave;
         }
         m_view->OnUpdate(kHintSample);
     }
@@ -145,9 +146,9 @@ class DepthViewTest : public QObject {
 
     void aLongTextShrinksToFitTheTextPane() {
         {
-            auto lock = Doc().Lock();
-            Doc().m_textMode = 0;
-            Doc().m_positionText = "Lo 151.123456 La -33.123456 El 12.3 (4)";
+            auto lock = DocTestPeer::Lock(Doc());
+            StateOf(Doc()).m_textMode = 0;
+            StateOf(Doc()).m_positionText = "Lo 151.123456 La -33.123456 El 12.3 (4)";
         }
         CPelmView& view = Pane(900, 100);
         QVERIFY(!view.IsGraphic());
@@ -208,9 +209,9 @@ class DepthViewTest : public QObject {
         CPelmView& view = Pane(600, 300);
         view.State().m_maxAlarm = 3.0;
         {
-            auto lock = Doc().Lock();
-            Doc().m_depth = 3.2;
-            Doc().m_depthText = "3.20 m";
+            auto lock = DocTestPeer::Lock(Doc());
+            StateOf(Doc()).m_depth = 3.2;
+            StateOf(Doc()).m_depthText = "3.20 m";
         }
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -18,6 +18,7 @@
 #include "document/PelmDoc.h"
 #include "platform/UdpNetwork.h"
 #include "shell/CommandIds.h"
+#include "support/DocTestPeer.h"
 #include "support/Doubles.h"
 
 using namespace pelm;
@@ -129,8 +130,8 @@ class MainFrameTest : public QObject {
         // A change made outside any command shows on the toolbar by the next tick.
         QVERIFY(!m_frame->Action(cmd::kReplay)->isEnabled());
         {
-            auto lock = m_doc->Lock();
-            m_doc->m_strLogFile = "survey.dlo";
+            auto lock = DocTestPeer::Lock(*m_doc);
+            StateOf(*m_doc).m_strLogFile = "survey.dlo";
         }
         QTRY_VERIFY(m_frame->Action(cmd::kReplay)->isEnabled());
         m_frame->Action(cmd::kReplay)->trigger();
@@ -174,14 +175,14 @@ class MainFrameTest : public QObject {
 
         QVERIFY(!m_frame->LegPane()->isVisible());
         {
-            auto lock = m_doc->Lock();
-            m_doc->m_points.AddWaypoint(0, 0, false);
-            m_doc->m_points.m_names.emplace_back("HOME");
-            m_doc->m_points.m_nTo = 0;
-            m_doc->m_points.SelectLeg();
+            auto lock = DocTestPeer::Lock(*m_doc);
+            StateOf(*m_doc).m_points.AddWaypoint(0, 0, false);
+            StateOf(*m_doc).m_points.m_names.emplace_back("HOME");
+            StateOf(*m_doc).m_points.m_nTo = 0;
+            StateOf(*m_doc).m_points.SelectLeg();
             CPelmData fix;
             fix.SetPosition(30, 40, 0.0, false, UtcTime{});
-            m_doc->m_points.AddTrackPoint(fix, false);
+            StateOf(*m_doc).m_points.AddTrackPoint(fix, false);
         }
         m_frame->DeliverHint(kHintPosition);
         QVERIFY(m_frame->LegPane()->isVisible());
@@ -195,8 +196,8 @@ class MainFrameTest : public QObject {
 
     void hintsFromAReaderReachThePanesOnTheUserInterfaceThread() {
         std::thread reader([this] {
-            auto lock = m_doc->Lock();
-            m_doc->m_depthText = "D 3.50";
+            auto lock = DocTestPeer::Lock(*m_doc);
+            StateOf(*m_doc).m_depthText = "D 3.50";
             m_doc->UpdateAllViews(kHintDepth);
         });
         reader.join();
@@ -206,9 +207,9 @@ class MainFrameTest : public QObject {
 
     void newDocumentResetsTheSurvey() {
         {
-            auto lock = m_doc->Lock();
-            m_doc->m_depthText = "D 3.50";
-            m_doc->m_strLogFile = "survey.dlo";
+            auto lock = DocTestPeer::Lock(*m_doc);
+            StateOf(*m_doc).m_depthText = "D 3.50";
+            StateOf(*m_doc).m_strLogFile = "survey.dlo";
         }
         m_frame->Action(cmd::kFileNew)->trigger();
         QCOMPARE(m_frame->Pane(kPaneDepth)->text(), QStringLiteral("no depth seen"));
@@ -248,9 +249,9 @@ class MainFrameTest : public QObject {
 
     void newAndClosingAskFirstWhileTheSurveyRuns() {
         {
-            auto lock = m_doc->Lock();
-            m_doc->m_bLogging = true;
-            m_doc->m_strLogFile = "day.dlo";
+            auto lock = DocTestPeer::Lock(*m_doc);
+            StateOf(*m_doc).m_bLogging = true;
+            StateOf(*m_doc).m_strLogFile = "day.dlo";
         }
         m_ui.answers = {false};
         m_frame->Action(cmd::kFileNew)->trigger();
@@ -258,14 +259,14 @@ class MainFrameTest : public QObject {
         QVERIFY(QString::fromStdString(m_ui.questions[0])
                     .startsWith(QStringLiteral(
                         "Pelmlog is logging to day.dlo.\nA new set-up stops logging")));
-        QVERIFY(m_doc->m_bLogging);
+        QVERIFY(StateOf(*m_doc).m_bLogging);
         QVERIFY(!m_frame->close());
         QVERIFY(m_frame->isVisible());
         QCOMPARE(m_ui.questions.size(), std::size_t{2});
 
         m_ui.answers = {true};
         m_frame->Action(cmd::kFileNew)->trigger();
-        QVERIFY(!m_doc->m_bLogging);
+        QVERIFY(!StateOf(*m_doc).m_bLogging);
         // Nothing running: nothing to ask.
         QVERIFY(m_frame->close());
         QCOMPARE(m_ui.questions.size(), std::size_t{3});
@@ -274,7 +275,7 @@ class MainFrameTest : public QObject {
     void settingsFilesSaveOpenAndTheRecentList() {
         QTemporaryDir dir;
         const QString job = dir.filePath(QStringLiteral("monday.dlt"));
-        m_doc->m_sounder.m_soundVelocity = 1480;
+        StateOf(*m_doc).m_sounder.m_soundVelocity = 1480;
         m_ui.chosenFile = job.toStdString();
         m_frame->Action(cmd::kFileSaveAs)->trigger();
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("monday.dlt - Depthlark"));
@@ -282,9 +283,9 @@ class MainFrameTest : public QObject {
         QVERIFY(m_frame->Action(cmd::kFileMru1)->text().endsWith(job));
 
         m_frame->Action(cmd::kFileNew)->trigger();
-        m_doc->m_sounder.m_soundVelocity = 1500;
+        StateOf(*m_doc).m_sounder.m_soundVelocity = 1500;
         m_frame->Action(cmd::kFileMru1)->trigger();
-        QCOMPARE(m_doc->m_sounder.m_soundVelocity, 1480);
+        QCOMPARE(StateOf(*m_doc).m_sounder.m_soundVelocity, 1480);
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("monday.dlt - Depthlark"));
         QVERIFY(m_ui.messages.empty());
 
@@ -292,10 +293,10 @@ class MainFrameTest : public QObject {
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("GGA");
         damaged.close();
-        m_doc->m_sounder.m_soundVelocity = 1500;
+        StateOf(*m_doc).m_sounder.m_soundVelocity = 1500;
         m_frame->Action(cmd::kFileMru1)->trigger();
         QCOMPARE(m_ui.messages, (std::vector<std::string>{"Unexpected file format."}));
-        QCOMPARE(m_doc->m_sounder.m_soundVelocity, 1500);
+        QCOMPARE(StateOf(*m_doc).m_sounder.m_soundVelocity, 1500);
         QVERIFY(!m_frame->Action(cmd::kFileMru1)->isVisible() ||
                 !m_frame->Action(cmd::kFileMru1)->isEnabled());
     }
@@ -308,32 +309,31 @@ class MainFrameTest : public QObject {
         QVERIFY(!refuse->isChecked());
         refuse->trigger();
         {
-            auto lock = m_doc->Lock();
-            QVERIFY(m_doc->m_refuseBadChecksums);
+            auto lock = DocTestPeer::Lock(*m_doc);
+            QVERIFY(StateOf(*m_doc).m_refuseBadChecksums);
         }
         cleanup();
         init();
         QVERIFY(m_frame->RefuseBadChecksumsAction()->isChecked());
         {
-            auto lock = m_doc->Lock();
-            QVERIFY(m_doc->m_refuseBadChecksums);
+            auto lock = DocTestPeer::Lock(*m_doc);
+            QVERIFY(StateOf(*m_doc).m_refuseBadChecksums);
         }
         m_frame->RefuseBadChecksumsAction()->trigger();
-        auto lock = m_doc->Lock();
-        QVERIFY(!m_doc->m_refuseBadChecksums);
+        auto lock = DocTestPeer::Lock(*m_doc);
+        QVERIFY(!StateOf(*m_doc).m_refuseBadChecksums);
     }
 
     // A GPS whose every fix falls below the layout's Min QA: the status panel says so, red,
     // instead of a bare "waiting for fix".
     void theStatusNamesWhyFixesAreRefused() {
         {
-            auto lock = m_doc->Lock();
-            ApplyPositionPreset(1, m_doc->m_parser);  // GGA, Min QA 2
-            m_doc->m_parser.Derive();
-            m_doc->m_gpsPort.m_port = 2;
+            auto lock = DocTestPeer::Lock(*m_doc);
+            ApplyPositionPreset(1, StateOf(*m_doc).m_parser);  // GGA, Min QA 2
+            StateOf(*m_doc).m_parser.Derive();
+            StateOf(*m_doc).m_gpsPort.m_port = 2;
         }
         for (int i = 0; i < 3; ++i) {
-            auto lock = m_doc->Lock();
             m_doc->OnGpsLine("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
         }
         CStatusPanel* panel = m_frame->StatusPanel();
@@ -343,8 +343,8 @@ class MainFrameTest : public QObject {
             gps.startsWith(QStringLiteral("GPS COM2: 3 refused — fix quality 1 below Min QA 2")),
             qPrintable(gps));
         QVERIFY(panel->GpsLine().styleSheet().contains(QStringLiteral("#c00000")));
-        auto lock = m_doc->Lock();
-        m_doc->m_gpsPort.m_port = 0;
+        auto lock = DocTestPeer::Lock(*m_doc);
+        StateOf(*m_doc).m_gpsPort.m_port = 0;
     }
 
   private:

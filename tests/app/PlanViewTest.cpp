@@ -8,6 +8,7 @@
 #include "document/PelmData.h"
 #include "document/PelmDoc.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/PseudoTerminal.h"
 
 using namespace pelm;
@@ -17,7 +18,7 @@ namespace {
 const QColor kVesselInk(20, 20, 20);
 
 QColor PaletteColour(const CPelmDoc& doc, int index) {
-    const Colour c = doc.m_depthColours[static_cast<std::size_t>(index)];
+    const Colour c = StateOf(doc).m_depthColours[static_cast<std::size_t>(index)];
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
@@ -25,14 +26,14 @@ void AddFix(CPelmDoc& doc, double x, double y, double depth) {
     CPelmData record;
     record.SetPosition(x, y, 0.0, false, UtcTime{});
     record.SetPositionDepth(depth);
-    auto lock = doc.Lock();
-    doc.m_points.AddTrackPoint(record, false);
+    auto lock = DocTestPeer::Lock(doc);
+    StateOf(doc).m_points.AddTrackPoint(record, false);
 }
 
 void AddWaypoint(CPelmDoc& doc, double x, double y, const char* name) {
-    auto lock = doc.Lock();
-    doc.m_points.AddWaypoint(x, y, false);
-    doc.m_points.m_names.emplace_back(name);
+    auto lock = DocTestPeer::Lock(doc);
+    StateOf(doc).m_points.AddWaypoint(x, y, false);
+    StateOf(doc).m_points.m_names.emplace_back(name);
 }
 
 QImage Draw(CPlanView& view) {
@@ -82,15 +83,15 @@ class PlanViewTest : public QObject {
         test::PseudoTerminal gps;
         ClearPortDevicePaths();
         SetPortDevicePath(3, gps.SlavePath());
-        doc.m_gpsPort.m_port = 3;
-        QVERIFY(doc.m_gpsPort.Open());
+        StateOf(doc).m_gpsPort.m_port = 3;
+        QVERIFY(StateOf(doc).m_gpsPort.Open());
 
         CPlanView view(doc);
         view.resize(400, 300);
         RunLine(doc, 0, 10);
         m_fixture->ui.answers = {true};
         doc.OnEvent();
-        QCOMPARE(doc.m_points.WaypointCount(), 1);
+        QCOMPARE(StateOf(doc).m_points.WaypointCount(), 1);
         RunLine(doc, 11, 30);
         view.OnUpdate(kHintPosition);
         const QImage image = Draw(view);
@@ -101,7 +102,7 @@ class PlanViewTest : public QObject {
         QCOMPARE(image.pixelColor(Pixel(view, 300.0, 0.0)), kVesselInk);
         QCOMPARE(image.pixelColor(Pixel(view, 155.0, 0.0)), PaletteColour(doc, 4));
         QCOMPARE(image.pixelColor(Pixel(view, 255.0, 0.0)), PaletteColour(doc, 4));
-        doc.m_gpsPort.Close();
+        StateOf(doc).m_gpsPort.Close();
         ClearPortDevicePaths();
     }
 
@@ -158,10 +159,10 @@ class PlanViewTest : public QObject {
         AddWaypoint(doc, 0, 0, "A");
         AddWaypoint(doc, 200, 0, "B");
         {
-            auto lock = doc.Lock();
-            doc.m_points.m_nFrom = 0;
-            doc.m_points.m_nTo = 1;
-            QVERIFY(doc.m_points.SelectLeg());
+            auto lock = DocTestPeer::Lock(doc);
+            StateOf(doc).m_points.m_nFrom = 0;
+            StateOf(doc).m_points.m_nTo = 1;
+            QVERIFY(StateOf(doc).m_points.SelectLeg());
         }
         CPlanView view(doc);
         view.resize(400, 300);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
 
 namespace pelm {
@@ -72,16 +71,6 @@ int CDepthViewState::DoubleClickCommand(bool echogram, int x, int y, int width, 
         cmd::kSlower, cmd::kMoveDown,  cmd::kDeeper, cmd::kMoveDown};
     const int cell = 3 * row + column;
     return column >= 0 && column < 3 && cell >= 0 && cell < 9 ? kCells[cell] : 0;
-}
-
-void CDepthViewState::OnSlower(CPelmDoc& doc) {
-    auto lock = doc.Lock();
-    if (doc.m_samplePeriod < 8) doc.m_samplePeriod *= 2;
-}
-
-void CDepthViewState::OnFaster(CPelmDoc& doc) {
-    auto lock = doc.Lock();
-    if (doc.m_samplePeriod > 1) doc.m_samplePeriod /= 2;
 }
 
 void CDepthViewState::OnMoveDown() {

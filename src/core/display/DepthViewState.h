@@ -8,8 +8,6 @@
 
 namespace pelm {
 
-class CPelmDoc;
-
 // One metre of the depth scale: the band colour above the metre line, the line's row, its label.
 struct ScaleMark {
     int colourIndex;
@@ -48,8 +46,6 @@ struct CDepthViewState {
     // Whether depth v sets off an alarm: above the shallow limit or below the deep one.
     bool InAlarm(double v) const { return v < m_minAlarm || v > m_maxAlarm; }
 
-    void OnSlower(CPelmDoc& doc);
-    void OnFaster(CPelmDoc& doc);
     void OnMoveDown();
     void OnMoveUp();
     void OnDeeper();

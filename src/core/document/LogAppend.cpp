@@ -9,7 +9,6 @@ namespace pelm {
 // Every producer (depth, fix, event) hands its filled record to the log file here and counts
 // it only when the file took it, so the counts pane never shows records the log does not hold.
 bool CPelmDoc::AppendRecordToLog() {
-    auto lock = Lock();
     if (!m_pLogFile || !m_pRecord->AppendRecord(*m_pLogFile)) {
         StopLoggingAfterFailure();
         return false;
@@ -39,14 +38,6 @@ void CPelmDoc::SyncLog() {
     auto lock = Lock();
     // A log closed or replaced meanwhile has had its own last sync.
     if (m_pLogFile && m_pLogFile->Path() == path) StopLoggingAfterFailure(error);
-}
-
-void CPelmDoc::SyncLogIfDue() {
-    {
-        auto lock = Lock();
-        if (!m_logSyncDue) return;
-    }
-    SyncLog();
 }
 
 void CPelmDoc::StopLoggingAfterFailure(const std::string& reason) {

@@ -6,11 +6,14 @@
 
 namespace pelm {
 
-CPelmDoc::CPelmDoc(const DocServices& services)
+DocumentState::DocumentState(const DocServices& services)
     : m_sounderPort(services.ui, services.clock, services.serialDevices()),
       m_gpsPort(services.ui, services.clock, services.serialDevices()),
       m_pRecord(std::make_unique<CPelmData>(services.clock.UtcNow())),
-      m_depthColours(EchogramPalette()),
+      m_depthColours(EchogramPalette()) {}
+
+CPelmDoc::CPelmDoc(const DocServices& services)
+    : DocumentState(services),
       m_ui(services.ui),
       m_clock(services.clock),
       m_network(services.network),
@@ -56,11 +59,8 @@ void CPelmDoc::ShowPortNotices() {
 
 CPelmDoc::~CPelmDoc() {
     {
-        std::lock_guard socketLock(m_socketLock);
-        m_pDgramSocket.reset();
-    }
-    {
         auto lock = Lock();
+        m_pDgramSocket.reset();
         m_sounderPort.Close();
         m_gpsPort.Close();
     }
@@ -69,7 +69,7 @@ CPelmDoc::~CPelmDoc() {
     WaitForEchoReader();
     WaitForGpsReader();
     auto lock = Lock();
-    CloseLog();
+    CloseLogLocked();
     m_pRecord.reset();
 }
 
@@ -112,14 +112,12 @@ void CPelmDoc::OnFrameTick() {
     --m_positionTimeout;
     --m_depthTimeout;
     ++m_tickCount;
+    Beeps beeps;
     if (m_tickCount % 10 == 0) {
         m_updateHint = kHintSecondMark;
-        if (m_testData) {
-            // A test line counts as a line of the sounder, so its soundings are never more
-            // than its lines.
-            ++m_status.echo.lines;
-            OnDepthString(MakeTestDepthLine());
-        }
+        // A test line is taken as a line of the sounder, so its soundings are never more than
+        // its lines.
+        if (m_testData) beeps = TakeSounderLine(MakeTestDepthLine());
     }
     if (m_tickCount % 100 == 0) m_updateHint = kHintTenSecondMark;
     if (m_samplePeriod != 0 && m_tickCount % m_samplePeriod == 0) m_updateHint |= kHintSample;
@@ -127,6 +125,7 @@ void CPelmDoc::OnFrameTick() {
     m_updateHint = 0;
     const bool syncDue = m_tickCount % 10 == 0;
     lock.unlock();
+    Sound(beeps);
     // At most the last second of records is lost to a power cut.
     if (syncDue) SyncLog();
     ShowLogFailure();
@@ -225,8 +224,75 @@ void CPelmDoc::OnDebug() {
     m_debug = !m_debug;
 }
 
+void CPelmDoc::SampleSlower() {
+    auto lock = Lock();
+    if (m_samplePeriod < 8) m_samplePeriod *= 2;
+}
+
+void CPelmDoc::SampleFaster() {
+    auto lock = Lock();
+    if (m_samplePeriod > 1) m_samplePeriod /= 2;
+}
+
+void CPelmDoc::SetRefuseBadChecksums(bool refuse) {
+    auto lock = Lock();
+    m_refuseBadChecksums = refuse;
+}
+
+DocSnapshot CPelmDoc::Snapshot() const {
+    auto lock = Lock();
+    DocSnapshot s;
+    s.depth = m_depth;
+    s.heave = m_heave;
+    s.pitch = m_pitch;
+    s.roll = m_roll;
+    s.qa = m_qa;
+    s.depthText = m_depthText;
+    s.positionText = m_positionText;
+    s.textMode = m_textMode;
+    s.depthCount = m_nDepthCount;
+    s.positionCount = m_nPosCount;
+    s.tickCount = m_tickCount;
+    s.samplePeriod = m_samplePeriod;
+    s.logFile = m_strLogFile;
+    s.logOpen = m_pLogFile != nullptr;
+    s.logging = m_bLogging;
+    s.replay = m_bReplay;
+    s.replayRunning = m_bReplayRunning;
+    s.testData = m_testData;
+    s.debug = m_debug;
+    s.refuseBadChecksums = m_refuseBadChecksums;
+    s.geographic = m_parser.m_geographic;
+    s.gpsStartId = m_parser.m_startId;
+    for (auto [port, view] : {std::pair{&m_sounderPort, &s.sounder}, {&m_gpsPort, &s.gps}}) {
+        view->number = port->m_port.load();
+        view->open = view->number > 0;
+        view->lost = port->Lost();
+    }
+    s.pointCount = m_points.GetSize();
+    s.waypointCount = m_points.WaypointCount();
+    s.hasWaypointNames = !m_points.m_names.empty();
+    s.hasToWaypoint = m_points.HasToWaypoint();
+    s.status = m_status;
+    return s;
+}
+
+DepthColours CPelmDoc::Colours() const {
+    auto lock = Lock();
+    return m_depthColours;
+}
+
+CxyzArray CPelmDoc::Points() const {
+    auto lock = Lock();
+    return m_points;
+}
+
 void CPelmDoc::CloseLog() {
     auto lock = Lock();
+    CloseLogLocked();
+}
+
+void CPelmDoc::CloseLogLocked() {
     if (m_pLogFile) {
         m_pLogFile->Flush();
         m_pLogFile->Close();

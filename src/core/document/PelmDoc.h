@@ -8,19 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "comms/Comms.h"
-#include "display/DepthColours.h"
-#include "display/XyzArray.h"
-#include "document/DatagramSettings.h"
-#include "document/DatagramSocket.h"
-#include "document/LogFile.h"
-#include "document/NmeaDepth.h"
-#include "document/PelmData.h"
-#include "document/Reading.h"
+#include "document/DocServices.h"
+#include "document/DocSnapshot.h"
+#include "document/DocumentState.h"
 #include "document/SettingsFile.h"
-#include "document/SurveyStatus.h"
-#include "parse/PositionSettings.h"
-#include "parse/SounderSettings.h"
 
 namespace pelm {
 
@@ -31,39 +22,30 @@ class CArchive;
 class Clock;
 class UserInterface;
 
-// What the document needs from the machine it runs on. All references outlive the document.
-struct DocServices {
-    UserInterface& ui;
-    Clock& clock;
-    DatagramNetwork& network;
-    SerialDeviceFactory serialDevices;
-    // Called from any thread; the views receive the hint on the user-interface thread in order.
-    std::function<void(int hint)> updateAllViews;
-    // Makes the log file object; the portable one (no exclusive open, no device flush) if unset.
-    LogFileFactory makeLogFile = nullptr;
-    // Hears every sounding and fix accepted; nobody if unset.
-    ReadingListener onReading = nullptr;
-};
-
 // The single survey document: acquisition state, parser settings, modes, the current record,
-// the log file, the datagram socket and the point store. The user-interface thread and one
-// reader thread per open port share it; whoever touches shared state holds Lock().
-class CPelmDoc {
+// the log file, the datagram socket and the point store (DocumentState). The user-interface
+// thread and one reader thread per open port share it. Its state is private: each command
+// below takes the lock itself, once, for a quick change; the screens read a Snapshot().
+class CPelmDoc : private DocumentState {
   public:
     explicit CPelmDoc(const DocServices& services);
     ~CPelmDoc();
     CPelmDoc(const CPelmDoc&) = delete;
     CPelmDoc& operator=(const CPelmDoc&) = delete;
 
-    std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_docLock); }
-
     Clock& GetClock() { return m_clock; }
+
+    // What the screens read, copied under the lock in one step.
+    DocSnapshot Snapshot() const;
+    DepthColours Colours() const;
+    // The point store, for the plan.
+    CxyzArray Points() const;
 
     // Lifecycle and per-tick work.
     bool OnNewDocument();
     // The settings file. Open and save tell the surveyor why they failed and return false;
     // a file that fails to open changes nothing. Call on the user-interface thread without
-    // holding Lock().
+    // holding the lock.
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
     // Stores the set-up, or loads one and takes it up: ports reopened, readers started last.
@@ -83,12 +65,19 @@ class CPelmDoc {
     // reader of each port that opened with its idle flag set, so its first lines are handled.
     // A port that fails shows its message and is left with number 0. Open ports are closed and
     // their readers awaited first: a port is never opened twice nor read by two readers. Call
-    // on the user-interface thread without holding Lock().
+    // on the user-interface thread.
     void ReopenPorts(const PortSettings& echo, const PortSettings& gps);
     void OnTextMode(int mode);
     void OnGpsClear();
     void OnDebug();
     void OnTestData();
+    // The echogram draws a column every 8, 4, 2 or 1 frame ticks.
+    void SampleSlower();
+    void SampleFaster();
+    // Sentences whose NMEA checksum does not match are refused on both ports, or taken.
+    void SetRefuseBadChecksums(bool refuse);
+    // Where the sounding datagrams go; the port stays as the set-up has it.
+    void SetDatagramAddress(const std::string& address);
 
     // Settings dialogs: each edits a copy, taken whole on OK.
     void OnGpsParser();
@@ -101,18 +90,21 @@ class CPelmDoc {
     void OnWaypointSave();
     void OnWaypointClear();
     // Waits until the port's last reader has left its loop. Call with the port closed and
-    // without holding Lock(): the reader takes the lock to finish its last line.
+    // without holding the lock: the reader takes it to finish its last line.
     void WaitForEchoReader();
     void WaitForGpsReader();
 
-    // Line handling. Each reader hands every line it reads to its port's entry, under
-    // Lock(): the line is counted, checked and handled, or refused with its reason.
+    // Line handling. Each reader hands every line it reads to its port's entry, which takes the
+    // lock once: the line is counted, checked and handled, or refused with its reason; then come
+    // its beeps and, when a second has passed, the log's sync.
     void OnSounderLine(const std::string& line);
     void OnGpsLine(std::string line);
+    // A line handled as a sounding or as a position sentence, as the entries do once a line is
+    // counted; the result of the position parser.
     void OnDepthString(const std::string& line);
     int ParsePosition(const std::string& line);
+    // What debug mode shows for a position sentence's result.
     void ShowParseResult(int code, const std::string& line);
-    std::string MakeTestDepthLine();
 
     // Log and datagrams.
     void OnLogFilename();
@@ -123,95 +115,60 @@ class CPelmDoc {
     void OnExport();
     void OnEvent();
     void CloseLog();
+    // Replay starts from the log's first record with the plan cleared, or stops and leaves the
+    // log at its end to take new records; true while replaying.
+    bool ToggleReplay();
     void ReplayStep();
     // Shows a log failure met on any thread; on the user-interface thread, without the lock.
     void ShowLogFailure();
     // Shows, once each, the ports whose devices went away; same thread, same rule.
     void ShowPortNotices();
-    // The sync a reader found due while handling its line; called without holding Lock().
-    void SyncLogIfDue();
     void CreateDgramSocket(int port);
     void SendDatagram(const std::string& text);
     // Also sends each sounding's depth as NMEA DPT and DBT sentences to the target, for chart
     // plotters, apart from the sounding datagram. False, after saying why, when no socket opens.
     bool OpenNmeaDepth(const NmeaDepthTarget& target);
 
-    // The text a text-mode view shows.
-    const std::string& DisplayText() const {
-        return m_textMode == 0 ? m_positionText : m_depthText;
-    }
-
-    // Acquisition, timing and modes.
-    CComms m_sounderPort;
-    CComms m_gpsPort;
-    bool m_depthHandlerIdle = false;
-    bool m_gpsHandlerIdle = false;
-    int m_tickCount = 0;
-    int m_samplePeriod = 4;
-    int m_updateHint = 0;
-    int m_positionTimeout = 500;
-    int m_depthTimeout = 500;
-    bool m_testData = false;
-    bool m_debug = false;
-    int m_textMode = 1;
-    int m_nDepthCount = 0;
-    int m_nPosCount = 0;
-
-    // Current depth reading and status texts.
-    double m_depth = 0.0;
-    double m_heave = 0.0;
-    double m_pitch = 0.0;
-    double m_roll = 0.0;
-    int m_qa = 0;
-    int m_sounderIndex = 0;
-    double m_sounderAux = 0.0;
-    int m_sounderStatus = 0;
-    std::string m_depthText;
-    std::string m_positionText;
-
-    // Settings: each taken whole, under the lock, from a dialog, a settings file or the
-    // command line.
-    SounderSettings m_sounder;
-    PositionSettings m_parser;
-    DatagramSettings m_dgram;
-
-    // A multi-part position sentence as far as it has come.
-    std::string m_partBuffer;
-
-    // Log, record, events and datagrams.
-    std::string m_strLogFile;
-    std::unique_ptr<CLogFile> m_pLogFile;
-    bool m_bLogging = false;
-    bool m_bReplay = false;
-    bool m_bReplayRunning = false;
-    std::unique_ptr<CPelmData> m_pRecord;
-    std::uint16_t m_wEventNo = 0;
-    std::unique_ptr<DatagramSocket> m_pDgramSocket;
-    int m_nSocketErrors = 0;
-    // Where the NMEA depth sentences go; port 0 while there is no such output.
-    NmeaDepthTarget m_nmeaDepth;
-    std::unique_ptr<DatagramSocket> m_pNmeaSocket;
-
-    // Display.
-    CxyzArray m_points;
-    DepthColours m_depthColours{};
-
-    // How the instruments are doing, for the status panel.
-    SurveyStatus m_status;
-    // Sentences whose NMEA checksum does not match are refused on both ports, on request.
-    bool m_refuseBadChecksums = false;
-
   private:
-    // What handling a sounding leaves for the surveyor's ears once the lock is released.
-    struct SoundingOutcome {
-        bool sendRefused = false;
-        bool debugBeep = false;
+    friend struct DocTestPeer;
+    friend int EchoReaderThread(CPelmDoc* doc);
+    friend int GpsReaderThread(CPelmDoc* doc);
+
+    // Guards DocumentState; taken for quick changes of state only.
+    std::unique_lock<std::mutex> Lock() const { return std::unique_lock(m_docLock); }
+
+    // What handling a line leaves for the surveyor's ears once the lock is released.
+    struct Beeps {
+        bool sendRefused = false;  // a datagram the system would not send
+        bool debug = false;        // debug mode's beep for each sounding
+        int fixes = 0;             // one beep a fix
     };
+    void Sound(const Beeps& beeps);
+    // The handling of each line, with the lock held.
+    Beeps TakeSounderLine(const std::string& line);
+    Beeps TakeGpsLine(std::string line);
+    Beeps TakeDepthString(const std::string& line);
+    int TakePosition(const std::string& line, Beeps& beeps);
+    // The test fixes: a square of multi-part sentences, or a spiral near 0 N 0 W.
+    void TakeTestFixes(Beeps& beeps);
+    void ShowParseResultLocked(int code, const std::string& line);
+    // The reader loops of the two ports.
+    void RunEchoReader();
+    void RunGpsReader();
+    // A sounding line that changes with the tick count, for test data.
+    std::string MakeTestDepthLine();
+    // The idle wake-up of the GPS reader; with the lock held.
+    int GpsIdleWakeMs() const;
+    // Takes the log's records to disk now, as CloseLog does; with the lock held.
+    void CloseLogLocked();
+    // A socket for the sounding datagrams; with the lock held. True when it failed.
+    bool CreateDgramSocketLocked(int port);
+
     // A position sentence the sounder passed on goes to the position parser; false for any
     // other line.
-    bool PassedThroughAsPosition(const std::string& line);
+    bool PassedThroughAsPosition(const std::string& line, Beeps& beeps);
     // The depth of a sounder line, out to the datagram, the texts, the record and the log.
-    SoundingOutcome TakeDepthLine(const std::string& line);
+    Beeps TakeDepthLine(const std::string& line);
     // The depth text of the sounding taken; true when it asks for the debug beep.
     bool ShowDepthText(const std::string& line);
     // The sounding into the record, the listeners, the log and the views.
@@ -244,12 +201,9 @@ class CPelmDoc {
     DatagramNetwork& m_network;
     std::function<void(int)> m_updateAllViews;
     ReadingListener m_onReading;
-    std::recursive_mutex m_docLock;
+    mutable std::mutex m_docLock;
     std::thread m_echoReader;
     std::thread m_gpsReader;
-    // Serialises socket replacement against a send in progress on a reader thread, for both
-    // sockets.
-    std::mutex m_socketLock;
 
     LogFileFactory m_makeLogFile;
     // A log failure waiting to be shown on the user-interface thread.

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "comms/ReaderThreads.h"
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
 #include "parse/PositionParser.h"
+#include "parse/PositionParts.h"
 #include "parse/SounderFormats.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
@@ -42,7 +42,7 @@ int LatencyStamp(std::uint32_t arrival, std::size_t length, double depth, int so
 // Room for any finite double in "%5.2f" (at most 309 digits, sign, point and two decimals).
 constexpr std::size_t kRealRoom = 320;
 
-std::string SoundingDatagramText(const CPelmDoc& doc, int stamp) {
+std::string SoundingDatagramText(const DocumentState& doc, int stamp) {
     char text[6 * kRealRoom];
     const int size =
         std::snprintf(text, sizeof text, "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d",
@@ -69,63 +69,96 @@ bool CPelmDoc::TakeLine(PortTally& tally, CComms& port, const std::string& line)
     return false;
 }
 
+void CPelmDoc::Sound(const Beeps& beeps) {
+    if (beeps.sendRefused) m_ui.Beep(BeepKind::Hand);
+    if (beeps.debug) m_ui.Beep(BeepKind::Ok);
+    for (int i = 0; i < beeps.fixes; ++i) m_ui.Beep(BeepKind::Exclamation);
+}
+
 void CPelmDoc::OnSounderLine(const std::string& line) {
+    Beeps beeps;
+    bool syncDue = false;
     {
         auto lock = Lock();
         if (!m_depthHandlerIdle) return;
-        if (!TakeLine(m_status.echo, m_sounderPort, line)) {
-            // Refused as a sounding that does not parse.
-            m_heave = 0.0;
-            m_depth = 0.0;
-            return;
-        }
+        beeps = TakeSounderLine(line);
+        syncDue = m_logSyncDue;
     }
-    // Handed on with the document free, so the sounding's beeps come after its lock.
-    OnDepthString(line);
+    // The sounding's beeps and the log's sync come once the document is free again.
+    Sound(beeps);
+    if (syncDue) SyncLog();
+}
+
+CPelmDoc::Beeps CPelmDoc::TakeSounderLine(const std::string& line) {
+    if (!TakeLine(m_status.echo, m_sounderPort, line)) {
+        // Refused as a sounding that does not parse.
+        m_heave = 0.0;
+        m_depth = 0.0;
+        return {};
+    }
+    return TakeDepthString(line);
 }
 
 void CPelmDoc::OnGpsLine(std::string line) {
-    auto lock = Lock();
+    Beeps beeps;
+    bool syncDue = false;
+    {
+        auto lock = Lock();
+        beeps = TakeGpsLine(std::move(line));
+        m_gpsHandlerIdle = true;
+        syncDue = m_logSyncDue;
+    }
+    Sound(beeps);
+    if (syncDue) SyncLog();
+}
+
+CPelmDoc::Beeps CPelmDoc::TakeGpsLine(std::string line) {
+    Beeps beeps;
     int result = 0;
     if (!TakeLine(m_status.gps, m_gpsPort, line)) {
         result = kNotParsed;
     } else if (!line.empty()) {
         if (m_parser.m_multiPart) line = JoinPositionParts(m_partBuffer, line);
-        result = ParsePosition(line);
+        result = TakePosition(line, beeps);
         // The first parts of a multi-part sentence are neither taken nor refused.
         if (!line.empty()) TallyPositionResult(m_status.gps, result);
         if (result == 0) m_status.fix = ReadFixDetails(line);
     }
     if (!m_parser.m_multiPart && m_positionTimeout < 0) m_positionText = kPositionTimedOut;
-    if (m_debug) ShowParseResult(result, line);
+    if (m_debug) ShowParseResultLocked(result, line);
+    return beeps;
 }
 
 void CPelmDoc::OnDepthString(const std::string& line) {
-    // Beeps reach the surveyor once the document is free again.
-    SoundingOutcome outcome;
+    Beeps beeps;
     {
         auto lock = Lock();
-        m_depthHandlerIdle = false;
-        if (!line.empty() && !PassedThroughAsPosition(line)) outcome = TakeDepthLine(line);
-        m_depthHandlerIdle = true;
+        beeps = TakeDepthString(line);
     }
-    if (outcome.sendRefused) m_ui.Beep(BeepKind::Hand);
-    if (outcome.debugBeep) m_ui.Beep(BeepKind::Ok);
+    Sound(beeps);
 }
 
-bool CPelmDoc::PassedThroughAsPosition(const std::string& line) {
+CPelmDoc::Beeps CPelmDoc::TakeDepthString(const std::string& line) {
+    Beeps beeps;
+    m_depthHandlerIdle = false;
+    if (!line.empty() && !PassedThroughAsPosition(line, beeps)) beeps = TakeDepthLine(line);
+    m_depthHandlerIdle = true;
+    return beeps;
+}
+
+bool CPelmDoc::PassedThroughAsPosition(const std::string& line, Beeps& beeps) {
     // An empty start ID is found at position 0, so without one no sounder line is taken for a
     // position.
     const std::size_t startAt = line.find(m_parser.m_startId);
     if (startAt == std::string::npos || startAt == 0) return false;
-    const int code = ParsePosition(line);
+    const int code = TakePosition(line, beeps);
     TallyPositionResult(m_status.echo, code);
     if (m_positionTimeout < 0) m_positionText = kPositionTimedOut;
-    if (m_debug) ShowParseResult(code, line);
+    if (m_debug) ShowParseResultLocked(code, line);
     return true;
 }
 
-CPelmDoc::SoundingOutcome CPelmDoc::TakeDepthLine(const std::string& line) {
+CPelmDoc::Beeps CPelmDoc::TakeDepthLine(const std::string& line) {
     m_qa = 100;
     const Sounding sounding = ReadSounding(m_sounder, line);
     // What a native scan read stays, also from a line that gives no depth.
@@ -141,18 +174,18 @@ CPelmDoc::SoundingOutcome CPelmDoc::TakeDepthLine(const std::string& line) {
     }
     m_depth = sounding.depth;
 
-    SoundingOutcome outcome;
+    Beeps beeps;
     const int stamp = m_sounder.m_latencyAdjust
                           ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(), m_depth,
                                          m_sounder.m_soundVelocity)
                           : 0;
     // The datagram goes out first, so listeners follow the sounding without waiting for the
     // record and the log.
-    outcome.sendRefused = !TrySendDatagram(SoundingDatagramText(*this, stamp));
-    if (!TrySendNmeaDepth(m_depth)) outcome.sendRefused = true;
-    outcome.debugBeep = ShowDepthText(line);
+    beeps.sendRefused = !TrySendDatagram(SoundingDatagramText(*this, stamp));
+    if (!TrySendNmeaDepth(m_depth)) beeps.sendRefused = true;
+    beeps.debug = ShowDepthText(line);
     LogSounding();
-    return outcome;
+    return beeps;
 }
 
 bool CPelmDoc::ShowDepthText(const std::string& line) {
@@ -189,7 +222,17 @@ void CPelmDoc::LogSounding() {
 }
 
 int CPelmDoc::ParsePosition(const std::string& line) {
-    auto lock = Lock();
+    Beeps beeps;
+    int code = 0;
+    {
+        auto lock = Lock();
+        code = TakePosition(line, beeps);
+    }
+    Sound(beeps);
+    return code;
+}
+
+int CPelmDoc::TakePosition(const std::string& line, Beeps& beeps) {
     const FixResult fix = ReadFix(m_parser, line);
     if (fix.code == kQaValueFail) m_refusedQuality = fix.qa;
     if (fix.code != kFixAccepted) return fix.code;
@@ -206,7 +249,7 @@ int CPelmDoc::ParsePosition(const std::string& line) {
     if (!m_debug) {
         const LOGRECORD& r = m_pRecord->Record();
         m_positionText = PositionText(m_parser.m_positionFormat, r.dX, r.dY, r.fZ, fix.qa);
-        m_ui.Beep(BeepKind::Exclamation);
+        ++beeps.fixes;
     }
     m_points.AddTrackPoint(*m_pRecord, m_parser.m_geographic);
     if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
@@ -238,6 +281,10 @@ void CPelmDoc::TallyPositionResult(PortTally& tally, int code) const {
 
 void CPelmDoc::ShowParseResult(int code, const std::string& line) {
     auto lock = Lock();
+    ShowParseResultLocked(code, line);
+}
+
+void CPelmDoc::ShowParseResultLocked(int code, const std::string& line) {
     if (code == kFixAccepted) {
         m_positionText = line;
     } else if (const char* refusal = PositionResultText(code)) {

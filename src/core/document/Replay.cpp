@@ -6,6 +6,21 @@
 
 namespace pelm {
 
+bool CPelmDoc::ToggleReplay() {
+    auto lock = Lock();
+    if (!m_bReplay) {
+        if (m_pLogFile) m_pLogFile->SeekToBegin();
+        m_points.ClearAll();
+        m_bReplayRunning = true;
+        m_bReplay = true;
+    } else {
+        // Positioned at its end, the log takes new records behind the old ones.
+        if (m_pLogFile) m_pLogFile->SeekToEnd();
+        m_bReplay = false;
+    }
+    return m_bReplay;
+}
+
 // One log record per frame tick, applied as if it had just arrived.
 void CPelmDoc::ReplayStep() {
     auto lock = Lock();

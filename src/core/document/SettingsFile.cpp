@@ -114,7 +114,6 @@ void CPelmDoc::TakeSetup(SurveySetup& setup) {
         m_parser = setup.parser;
         m_sounder = setup.sounder;
         m_points = std::move(setup.points);
-        std::lock_guard socketLock(m_socketLock);
         m_dgram = setup.dgram;
     }
     // The readers start last, once every setting is in place.

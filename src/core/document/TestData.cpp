@@ -28,10 +28,20 @@ std::string CPelmDoc::MakeTestDepthLine() {
 }
 
 void CPelmDoc::OnTestData() {
-    auto lock = Lock();
+    Beeps beeps;
+    {
+        auto lock = Lock();
+        TakeTestFixes(beeps);
+        UpdateAllViews(kHintPosition);
+        m_testData = !m_testData;
+    }
+    Sound(beeps);
+}
+
+void CPelmDoc::TakeTestFixes(Beeps& beeps) {
     m_points.ClearAll();
     if (m_parser.m_multiPart) {
-        for (const char* line : kSquareLines) ParsePosition(line);
+        for (const char* line : kSquareLines) TakePosition(line, beeps);
     } else {
         // A spiral of fixes close to 0 N 0 W, each carrying the depth i.
         for (int i = 0; i < 40; ++i) {
@@ -40,11 +50,9 @@ void CPelmDoc::OnTestData() {
             std::snprintf(line, sizeof line,
                           "$GPGGA,1234.12,%.2f,N,%.2f,W,2,04,0.0,1.0,M,%.2f,m,0.0,123*AA",
                           std::sin(i) * i / 100.0, std::cos(i) * i / 100.0, static_cast<double>(i));
-            ParsePosition(line);
+            TakePosition(line, beeps);
         }
     }
-    UpdateAllViews(kHintPosition);
-    m_testData = !m_testData;
 }
 
 }  // namespace pelm

@@ -11,21 +11,22 @@ namespace pelm {
 namespace {
 
 using Ctx = CommandContext;
+using Query = CommandQuery;
 
-bool PortsClosed(const Ctx& c) {
-    return !c.doc->m_sounderPort.IsOpen() && !c.doc->m_gpsPort.IsOpen();
+bool PortsClosed(const Query& q) {
+    return !q.doc.sounder.open && !q.doc.gps.open;
 }
-bool HasLogName(const Ctx& c) {
-    return !c.doc->m_strLogFile.empty();
+bool HasLogName(const Query& q) {
+    return !q.doc.logFile.empty();
 }
-bool LogIdle(const Ctx& c) {
-    return HasLogName(c) && !c.doc->m_bLogging;
+bool LogIdle(const Query& q) {
+    return HasLogName(q) && !q.doc.logging;
 }
-bool HasView(const Ctx& c) {
-    return c.view != nullptr;
+bool HasView(const Query& q) {
+    return q.view != nullptr;
 }
-bool HasWaypoints(const Ctx& c) {
-    return c.doc->m_points.WaypointCount() > 0;
+bool HasWaypoints(const Query& q) {
+    return q.doc.waypointCount > 0;
 }
 
 // Every command of the menus and toolbars: id, prompt, handler, enable rule, check rule.
@@ -42,9 +43,9 @@ constexpr CommandRow kCommands[] = {
     {cmd::kFileSaveAs, "Save the active document with a new name\nSave As",
      [](Ctx& c) { c.app->OnFileSaveAs(); }, nullptr, nullptr},
     {cmd::kFileMru1, "Open this document", [](Ctx& c) { c.app->OnOpenRecentFile(0); },
-     [](const Ctx& c) { return c.app->RecentFileCount() > 0; }, nullptr},
+     [](const Query& q) { return q.app->RecentFileCount() > 0; }, nullptr},
     {cmd::kFileMru2, "Open this document", [](Ctx& c) { c.app->OnOpenRecentFile(1); },
-     [](const Ctx& c) { return c.app->RecentFileCount() > 1; }, nullptr},
+     [](const Query& q) { return q.app->RecentFileCount() > 1; }, nullptr},
     {cmd::kAppExit, "Quit the application; prompts to save documents\nExit",
      [](Ctx& c) { c.app->OnAppExit(); }, nullptr, nullptr},
     {cmd::kAppAbout, "Display program information, version number and copyright\nAbout",
@@ -61,53 +62,53 @@ constexpr CommandRow kCommands[] = {
     {cmd::kLogFilename, "Enter the name of Logging datafile\nLogFilename",
      [](Ctx& c) { c.doc->OnLogFilename(); }, nullptr, nullptr},
     {cmd::kLogging, "Switch Logging on\nLogOn", [](Ctx& c) { c.doc->OnLogging(); }, HasLogName,
-     [](const Ctx& c) { return c.doc->m_bLogging; }},
+     [](const Query& q) { return q.doc.logging; }},
     {cmd::kReplay, "Replay data", [](Ctx& c) { c.app->OnReplay(); }, LogIdle,
-     [](const Ctx& c) { return c.doc->m_bReplay; }},
+     [](const Query& q) { return q.doc.replay; }},
     {cmd::kWaypointLoad, "", [](Ctx& c) { c.doc->OnWaypointLoad(); }, nullptr, nullptr},
     {cmd::kWaypointEnter, "", [](Ctx& c) { c.doc->OnWaypointEnter(); },
-     [](const Ctx& c) { return c.doc->m_parser.m_geographic; }, nullptr},
+     [](const Query& q) { return q.doc.geographic; }, nullptr},
     {cmd::kWaypointMark, "", [](Ctx& c) { c.doc->OnWaypointMark(); },
-     [](const Ctx& c) { return !c.doc->m_points.m_names.empty(); },
-     [](const Ctx& c) { return c.doc->m_points.HasToWaypoint(); }},
+     [](const Query& q) { return q.doc.hasWaypointNames; },
+     [](const Query& q) { return q.doc.hasToWaypoint; }},
     {cmd::kWaypointSave, "", [](Ctx& c) { c.doc->OnWaypointSave(); }, HasWaypoints, nullptr},
     {cmd::kWaypointClear, "", [](Ctx& c) { c.doc->OnWaypointClear(); }, HasWaypoints, nullptr},
 
     // Document: device menu.
     {cmd::kGpsConnect, "", [](Ctx& c) { c.doc->OnGpsConnect(); }, nullptr, nullptr},
     {cmd::kGpsClear, "", [](Ctx& c) { c.doc->OnGpsClear(); },
-     [](const Ctx& c) { return c.doc->m_points.GetSize() > 0; }, nullptr},
+     [](const Query& q) { return q.doc.pointCount > 0; }, nullptr},
     {cmd::kGpsParser, "Enter Parser settings dialog box\nGPS Parser",
      [](Ctx& c) { c.doc->OnGpsParser(); }, nullptr, nullptr},
     {cmd::kEchoConnect, "", [](Ctx& c) { c.doc->OnEchoConnect(); },
-     [](const Ctx& c) { return !c.doc->m_testData; },
-     [](const Ctx& c) { return c.doc->m_sounderPort.IsOpen(); }},
+     [](const Query& q) { return !q.doc.testData; },
+     [](const Query& q) { return q.doc.sounder.open; }},
     {cmd::kSounderProperties, "", [](Ctx& c) { c.doc->OnSounderProperties(); }, nullptr, nullptr},
     {cmd::kEvent, "", [](Ctx& c) { c.doc->OnEvent(); }, nullptr, nullptr},
 
     // Document: text modes (toolbar only).
     {cmd::kPosFormat, "View position values in text format\nPos Format",
      [](Ctx& c) { c.doc->OnTextMode(0); }, nullptr,
-     [](const Ctx& c) { return c.doc->m_textMode == 0; }},
+     [](const Query& q) { return q.doc.textMode == 0; }},
     {cmd::kDepthFormat, "View depth values in text format\nDepth Format",
      [](Ctx& c) { c.doc->OnTextMode(1); }, nullptr,
-     [](const Ctx& c) { return c.doc->m_textMode == 1; }},
+     [](const Query& q) { return q.doc.textMode == 1; }},
     {cmd::kHeave, "Change view to display depth/heave\nHeave", [](Ctx& c) { c.doc->OnTextMode(2); },
-     nullptr, [](const Ctx& c) { return c.doc->m_textMode == 2; }},
+     nullptr, [](const Query& q) { return q.doc.textMode == 2; }},
 
     // Document: help menu.
     {cmd::kTestData, "", [](Ctx& c) { c.doc->OnTestData(); }, PortsClosed,
-     [](const Ctx& c) { return c.doc->m_testData; }},
+     [](const Query& q) { return q.doc.testData; }},
     {cmd::kDebug, "Enable debug mode\nDebug", [](Ctx& c) { c.doc->OnDebug(); }, nullptr,
-     [](const Ctx& c) { return c.doc->m_debug; }},
+     [](const Query& q) { return q.doc.debug; }},
 
     // Depth view: the active pane.
     {cmd::kSlower, "Slow down pulse rate of depth view\nSlower",
-     [](Ctx& c) { c.view->OnSlower(*c.doc); },
-     [](const Ctx& c) { return HasView(c) && c.doc->m_samplePeriod < 8; }, nullptr},
+     [](Ctx& c) { c.doc->SampleSlower(); },
+     [](const Query& q) { return HasView(q) && q.doc.samplePeriod < 8; }, nullptr},
     {cmd::kFaster, "Increase pulse rate of depth window\nFaster",
-     [](Ctx& c) { c.view->OnFaster(*c.doc); },
-     [](const Ctx& c) { return HasView(c) && c.doc->m_samplePeriod > 1; }, nullptr},
+     [](Ctx& c) { c.doc->SampleFaster(); },
+     [](const Query& q) { return HasView(q) && q.doc.samplePeriod > 1; }, nullptr},
     {cmd::kMoveDown, "Move depth window down\nMove Down", [](Ctx& c) { c.view->OnMoveDown(); },
      HasView, nullptr},
     {cmd::kMoveUp, "Move depth window Up\nMove Up", [](Ctx& c) { c.view->OnMoveUp(); }, HasView,
@@ -120,14 +121,14 @@ constexpr CommandRow kCommands[] = {
      nullptr},
     {cmd::kZoomIn, "Zoom Out\nZoom In", [](Ctx& c) { c.view->OnZoomIn(); }, HasView, nullptr},
     {cmd::kMinDepth, "Set the minimum depth\nMin Depth", [](Ctx& c) { c.view->OnMinDepth(); },
-     [](const Ctx& c) { return HasView(c) && c.view->CanSetMinDepth(); },
-     [](const Ctx& c) { return HasView(c) && c.view->m_nClickMode == 1; }},
+     [](const Query& q) { return HasView(q) && q.view->CanSetMinDepth(); },
+     [](const Query& q) { return HasView(q) && q.view->m_nClickMode == 1; }},
     {cmd::kMaxDepth, "Set the maximum depth\nMax Depth", [](Ctx& c) { c.view->OnMaxDepth(); },
-     [](const Ctx& c) { return HasView(c) && c.view->CanSetMaxDepth(); },
-     [](const Ctx& c) { return HasView(c) && c.view->m_nClickMode == 2; }},
+     [](const Query& q) { return HasView(q) && q.view->CanSetMaxDepth(); },
+     [](const Query& q) { return HasView(q) && q.view->m_nClickMode == 2; }},
     {cmd::kClearLimits, "Clear Limit settings\nClear Limits",
      [](Ctx& c) { c.view->OnClearLimits(); },
-     [](const Ctx& c) { return HasView(c) && c.view->CanClearLimits(); }, nullptr},
+     [](const Query& q) { return HasView(q) && q.view->CanClearLimits(); }, nullptr},
 };
 
 std::string PromptPart(const CommandRow& row, bool tip) {
@@ -152,10 +153,11 @@ const CommandRow* FindCommand(int id) {
 CommandState QueryCommand(int id, const CommandContext& context) {
     const CommandRow* row = FindCommand(id);
     if (row == nullptr || row->handler == nullptr || context.doc == nullptr) return {};
-    auto lock = context.doc->Lock();
+    const DocSnapshot doc = context.doc->Snapshot();
+    const CommandQuery query{doc, context.app, context.view};
     CommandState state;
-    state.enabled = row->enabled == nullptr || row->enabled(context);
-    state.checked = row->checked != nullptr && row->checked(context);
+    state.enabled = row->enabled == nullptr || row->enabled(query);
+    state.checked = row->checked != nullptr && row->checked(query);
     return state;
 }
 

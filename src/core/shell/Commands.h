@@ -7,6 +7,7 @@ namespace pelm {
 
 class CPelmDoc;
 struct CDepthViewState;
+struct DocSnapshot;
 
 // The framework's own commands, answered by the window system.
 class AppShell {
@@ -32,14 +33,22 @@ struct CommandContext {
     CDepthViewState* view = nullptr;
 };
 
+// What a command's rules read: the document as copied once for the query, the frame and the
+// active pane.
+struct CommandQuery {
+    const DocSnapshot& doc;
+    AppShell* app = nullptr;
+    CDepthViewState* view = nullptr;
+};
+
 struct CommandRow {
     int id;
     // Status-bar prompt, then "\n" and the tool tip; empty when the command has none.
     const char* prompt;
     void (*handler)(CommandContext&);
     // No rule means always enabled, never checked. A command without a handler is disabled.
-    bool (*enabled)(const CommandContext&);
-    bool (*checked)(const CommandContext&);
+    bool (*enabled)(const CommandQuery&);
+    bool (*checked)(const CommandQuery&);
 };
 
 struct CommandState {
@@ -49,7 +58,7 @@ struct CommandState {
 
 std::span<const CommandRow> CommandTable();
 const CommandRow* FindCommand(int id);
-// Evaluates a command's rules with the document locked.
+// Evaluates a command's rules on one snapshot of the document.
 CommandState QueryCommand(int id, const CommandContext& context);
 // Runs an enabled command's handler; false when the command is unknown or disabled.
 bool ExecuteCommand(int id, CommandContext& context);

@@ -9,20 +9,12 @@ namespace pelm {
 namespace {
 
 // The counts pane: records logged, and any port whose device has gone.
-std::string CountsText(CPelmDoc& doc) {
-    int depths = 0;
-    int positions = 0;
-    {
-        auto lock = doc.Lock();
-        depths = doc.m_nDepthCount;
-        positions = doc.m_nPosCount;
-    }
+std::string CountsText(const DocSnapshot& doc) {
     char text[64];
-    std::snprintf(text, sizeof text, "%d Depths %d Positions", depths, positions);
+    std::snprintf(text, sizeof text, "%d Depths %d Positions", doc.depthCount, doc.positionCount);
     std::string counts = text;
-    for (const CComms* port : {&doc.m_sounderPort, &doc.m_gpsPort}) {
-        const int number = port->m_port.load();
-        if (port->Lost() && number > 0) counts += "  COM" + std::to_string(number) + " lost";
+    for (const PortView& port : {doc.sounder, doc.gps}) {
+        if (port.lost && port.number > 0) counts += "  COM" + std::to_string(port.number) + " lost";
     }
     return counts;
 }
@@ -39,11 +31,12 @@ void CMainFrameLogic::OnDestroy() {
 
 void CMainFrameLogic::OnTimer(CPelmDoc* doc) {
     if (doc == nullptr) return;
-    if (!doc->m_bReplay) {
+    const DocSnapshot before = doc->Snapshot();
+    if (!before.replay) {
         doc->OnFrameTick();
-        const std::string text = CountsText(*doc);
+        const std::string text = CountsText(doc->Snapshot());
         if (text != PaneText(3)) SetStatusPaneText(text, 3);
-    } else if (doc->m_bReplayRunning) {
+    } else if (before.replayRunning) {
         // The counts pane keeps its last text while a log plays back.
         doc->OnFrameTick();
         doc->ReplayStep();
@@ -53,19 +46,8 @@ void CMainFrameLogic::OnTimer(CPelmDoc* doc) {
 void CMainFrameLogic::OnReplay(CPelmDoc* doc) {
     if (doc == nullptr) return;
     m_window.KillTimer(m_timerId);
-    auto lock = doc->Lock();
-    if (!doc->m_bReplay) {
-        if (doc->m_pLogFile) doc->m_pLogFile->SeekToBegin();
-        doc->m_points.ClearAll();
-        doc->m_bReplayRunning = true;
-        m_timerId = m_window.SetTimer(kFrameTimerId, kReplayTickMs);
-        doc->m_bReplay = true;
-    } else {
-        // Positioned at its end, the log takes new records behind the old ones.
-        if (doc->m_pLogFile) doc->m_pLogFile->SeekToEnd();
-        m_timerId = m_window.SetTimer(kFrameTimerId, kNormalTickMs);
-        doc->m_bReplay = false;
-    }
+    const bool replaying = doc->ToggleReplay();
+    m_timerId = m_window.SetTimer(kFrameTimerId, replaying ? kReplayTickMs : kNormalTickMs);
 }
 
 void CMainFrameLogic::SetStatusPaneText(const std::string& text, int pane) {

@@ -50,7 +50,7 @@ std::string QualityText(const FixDetails& fix, bool gga) {
 
 struct Instrument {
     const char* name;
-    const CComms& port;
+    const PortView& port;
     bool seen;
     std::uint32_t lastTick;
     std::uint32_t staleMs;
@@ -60,10 +60,10 @@ struct Instrument {
 // "Sounder COM1: 0.3 s ago · 1234 lines, 2 refused", or why it needs attention.
 StatusLine InstrumentLine(const Instrument& i, std::uint32_t now, const std::string& extra,
                           const PortTally& tally) {
-    const int number = i.port.m_port.load();
+    const int number = i.port.number;
     if (number == 0) return {std::string(i.name) + ": not connected", false};
     std::string head = std::string(i.name) + " COM" + std::to_string(number) + ": ";
-    if (i.port.Lost()) return {head + "device lost, reopening", true};
+    if (i.port.lost) return {head + "device lost, reopening", true};
     // Lines that come and are all refused: why comes first.
     if (!i.seen && tally.Refused() > 0) {
         return {head + RefusalSummary(tally) + " · waiting for " + i.missing + " · " + Lines(tally),
@@ -113,20 +113,20 @@ StatusReport StatusReporter::Report(CPelmDoc& doc) {
     std::filesystem::path log;
     long records = 0;
     {
-        auto lock = doc.Lock();
-        const SurveyStatus& s = doc.m_status;
+        const DocSnapshot d = doc.Snapshot();
+        const SurveyStatus& s = d.status;
         report.sounder = InstrumentLine(
-            {"Sounder", doc.m_sounderPort, s.depthSeen, s.lastDepthTick, kDepthStaleMs, "depth"},
-            now, {}, s.echo);
-        const bool gga = doc.m_parser.m_startId.find("GGA") != std::string::npos;
+            {"Sounder", d.sounder, s.depthSeen, s.lastDepthTick, kDepthStaleMs, "depth"}, now, {},
+            s.echo);
+        const bool gga = d.gpsStartId.find("GGA") != std::string::npos;
         std::string fix = QualityText(s.fix, gga);
         if (s.fix.satellites >= 0) fix += Format(" · %d sats", s.fix.satellites);
         if (s.fix.hdop >= 0) fix += Format(" · %s %.1f", s.fix.dopName, s.fix.hdop);
-        report.gps = InstrumentLine(
-            {"GPS", doc.m_gpsPort, s.fixSeen, s.lastFixTick, kFixStaleMs, "fix"}, now, fix, s.gps);
-        logging = doc.m_bLogging;
-        log = doc.m_strLogFile;
-        records = static_cast<long>(doc.m_nDepthCount) + doc.m_nPosCount;
+        report.gps = InstrumentLine({"GPS", d.gps, s.fixSeen, s.lastFixTick, kFixStaleMs, "fix"},
+                                    now, fix, s.gps);
+        logging = d.logging;
+        log = d.logFile;
+        records = static_cast<long>(d.depthCount) + d.positionCount;
     }
 
     if (!logging) {

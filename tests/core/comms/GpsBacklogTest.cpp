@@ -16,6 +16,7 @@
 #include "platform/SerialPorts.h"
 #include "platform/SystemClock.h"
 #include "platform/UdpNetwork.h"
+#include "support/DocTestPeer.h"
 #include "support/Doubles.h"
 #include "support/PseudoTerminal.h"
 #include "support/ScratchDir.h"
@@ -85,8 +86,8 @@ struct GpsLogger {
     }
     ~GpsLogger() { doc.reset(); }
     int Logged() {
-        auto lock = doc->Lock();
-        return doc->m_nPosCount;
+        auto lock = DocTestPeer::Lock(*doc);
+        return StateOf(*doc).m_nPosCount;
     }
 
     PseudoTerminal gps;
@@ -124,7 +125,7 @@ TEST(GpsBacklog, EveryFixOfABurstIsLogged) {
     for (const int burst : bursts) {
         loggers.push_back(std::make_unique<GpsLogger>(
             10 + burst, dir.Path("burst" + std::to_string(burst) + ".dlo")));
-        ASSERT_TRUE(loggers.back()->doc->m_gpsPort.IsOpen());
+        ASSERT_TRUE(StateOf(*loggers.back()->doc).m_gpsPort.IsOpen());
     }
     std::vector<std::thread> writers;
     for (std::size_t i = 0; i < loggers.size(); ++i) {
@@ -154,7 +155,7 @@ TEST(GpsBacklog, AStallDropsOnlyWhatQueuedUpMeanwhile) {
     ScratchDir dir("gps-stall");
     ClearPortDevicePaths();
     GpsLogger logger(9, dir.Path("stall.dlo"));
-    ASSERT_TRUE(logger.doc->m_gpsPort.IsOpen());
+    ASSERT_TRUE(StateOf(*logger.doc).m_gpsPort.IsOpen());
     constexpr int kTotal = 6 * kFixesPerSecond;
 
     std::vector<Clock::time_point> written;
@@ -163,7 +164,7 @@ TEST(GpsBacklog, AStallDropsOnlyWhatQueuedUpMeanwhile) {
     Clock::time_point stallFrom;
     Clock::time_point stallTo;
     {
-        auto lock = logger.doc->Lock();
+        auto lock = DocTestPeer::Lock(*logger.doc);
         stallFrom = Clock::now();
         std::this_thread::sleep_for(milliseconds(2000));
         stallTo = Clock::now();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/DocTestPeer.h"
 #include "support/NmeaSentence.h"
 #include "support/ReaderPorts.h"
 
@@ -30,11 +31,11 @@ class PortLines : public ReaderPorts {
 // does not parse, and so is a DPT without a bottom.
 TEST_F(PortLines, ANmeaSounderTakesDepthsOnlyFromDepthSentences) {
     Locked([](CPelmDoc& d) {
-        d.m_sounder.m_sounderFormat = 1;
-        d.m_parser.m_startId.clear();  // the GPS has a port of its own
+        StateOf(d).m_sounder.m_sounderFormat = 1;
+        StateOf(d).m_parser.m_startId.clear();  // the GPS has a port of its own
     });
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
 
     const struct {
         std::string line;
@@ -52,7 +53,7 @@ TEST_F(PortLines, ANmeaSounderTakesDepthsOnlyFromDepthSentences) {
         {"$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47", -1},
         {"$SDDPT,,0.4,*51", -1},
     };
-    const PortTally& tally = f.doc->m_status.echo;
+    const PortTally& tally = StateOf(*f.doc).m_status.echo;
     long accepted = 0;
     long refused = 0;
     int lastDepth = 0;
@@ -68,7 +69,7 @@ TEST_F(PortLines, ANmeaSounderTakesDepthsOnlyFromDepthSentences) {
             EXPECT_EQ(tally.accepted, accepted) << l.line;
             EXPECT_EQ(tally.Refused(), refused) << l.line;
             EXPECT_EQ(tally.RefusedFor(Refusal::DoesNotParse), refused) << l.line;
-            EXPECT_EQ(d.m_pRecord->Record().nValue, lastDepth) << l.line;
+            EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, lastDepth) << l.line;
         });
     }
 }
@@ -86,18 +87,18 @@ TEST_F(PortLines, BadChecksumsAreCountedAndRefusedOnRequest) {
     badGga[badGga.find("4807") + 1] ^= 1;
     ASSERT_EQ(badDbt.substr(0, 18), "$SDDBT,40.5,f,13.3");
 
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 1; });
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 1; });
     f.doc->OnEchoConnect();
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen() && f.doc->m_gpsPort.IsOpen());
-    const PortTally& echoTally = f.doc->m_status.echo;
-    const PortTally& gpsTally = f.doc->m_status.gps;
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen() && StateOf(*f.doc).m_gpsPort.IsOpen());
+    const PortTally& echoTally = StateOf(*f.doc).m_status.echo;
+    const PortTally& gpsTally = StateOf(*f.doc).m_status.gps;
 
     for (const bool refuse : {false, true}) {
         SCOPED_TRACE(refuse ? "refused" : "taken");
         Locked([&](CPelmDoc& d) {
-            d.m_refuseBadChecksums = refuse;
-            d.m_status = {};
+            StateOf(d).m_refuseBadChecksums = refuse;
+            StateOf(d).m_status = {};
         });
         SendLine(echo, echoTally, dbt);
         SendLine(gps, gpsTally, gga);
@@ -112,8 +113,8 @@ TEST_F(PortLines, BadChecksumsAreCountedAndRefusedOnRequest) {
             EXPECT_EQ(gpsTally.RefusedFor(Refusal::BadChecksum), refuse ? 1 : 0);
             // The fix in hand is the good one's when the damaged one is refused: 48 07.038',
             // with the good depth.
-            EXPECT_NEAR(d.m_pRecord->Record().dY, refuse ? 48.1173 : 49.1173, 1e-9);
-            EXPECT_EQ(d.m_pRecord->Record().nValue, refuse ? 1234 : 1334);
+            EXPECT_NEAR(StateOf(d).m_pRecord->Record().dY, refuse ? 48.1173 : 49.1173, 1e-9);
+            EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, refuse ? 1234 : 1334);
         });
     }
 }
@@ -122,13 +123,13 @@ TEST_F(PortLines, BadChecksumsAreCountedAndRefusedOnRequest) {
 // layout's Min QA, a fix outside the limits, a line longer than the port keeps.
 TEST_F(PortLines, RefusedLinesAreCountedByReason) {
     Locked([](CPelmDoc& d) {
-        ApplyPositionPreset(1, d.m_parser);  // GGA: Min QA 2
-        d.m_parser.Derive();
-        d.m_parser.m_limits = {0, 40, 20, 50};
+        ApplyPositionPreset(1, StateOf(d).m_parser);  // GGA: Min QA 2
+        StateOf(d).m_parser.Derive();
+        StateOf(d).m_parser.m_limits = {0, 40, 20, 50};
     });
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());
-    const PortTally& tally = f.doc->m_status.gps;
+    ASSERT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen());
+    const PortTally& tally = StateOf(*f.doc).m_status.gps;
 
     SendLine(gps, tally, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
     SendLine(gps, tally, "$GPGGA,123520,5507.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*47");

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "comms/PortMap.h"
-#include "comms/ReaderThreads.h"
 #include "document/Hints.h"
+#include "document/PortReaders.h"
+#include "parse/PositionParts.h"
+#include "support/DocTestPeer.h"
 #include "support/ReaderPorts.h"
 
 namespace pelm::test {
@@ -59,47 +61,48 @@ using Readers = ReaderPorts;
 
 TEST_F(Readers, EchoSounderLinesReachTheDepthHandler) {
     f.clock.tick = 4242;
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });  // plain numbers
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 4; });  // plain numbers
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
-    EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    EXPECT_TRUE(Locked([](CPelmDoc& d) { return StateOf(d).m_depthHandlerIdle; }));
 
     echo.Send("12.34\r\n");
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 12.34) < 1e-9; }));
-    EXPECT_EQ(f.doc->m_sounderPort.m_lastLineTick, 4242u);
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 12.34) < 1e-9; }));
+    EXPECT_EQ(StateOf(*f.doc).m_sounderPort.m_lastLineTick, 4242u);
 }
 
 TEST_F(Readers, DisconnectingTheEchoSounderEndsItsReaderWithTheResets) {
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
     Locked([](CPelmDoc& d) {
-        d.m_qa = 5;
-        d.m_heave = d.m_pitch = d.m_roll = 1.5;
-        d.m_depth = 3.0;
-        d.m_tickCount = 77;
-        d.m_samplePeriod = 1;
-        d.m_sounderStatus = 2;
-        d.m_textMode = 2;
+        StateOf(d).m_qa = 5;
+        StateOf(d).m_heave = StateOf(d).m_pitch = StateOf(d).m_roll = 1.5;
+        StateOf(d).m_depth = 3.0;
+        StateOf(d).m_tickCount = 77;
+        StateOf(d).m_samplePeriod = 1;
+        StateOf(d).m_sounderStatus = 2;
+        StateOf(d).m_textMode = 2;
     });
     echo.Send("12.345");  // the reader is in the middle of a line
 
     f.doc->OnEchoConnect();
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
     EXPECT_TRUE(Locked([this](CPelmDoc& d) {
-        return !d.m_depthHandlerIdle && !f.hints.empty() && f.hints.back() == kHintEchoDisconnected;
+        return !StateOf(d).m_depthHandlerIdle && !f.hints.empty() &&
+               f.hints.back() == kHintEchoDisconnected;
     }));
 
     f.doc->WaitForEchoReader();
     Locked([](CPelmDoc& d) {
-        EXPECT_EQ(d.m_qa, 0);
-        EXPECT_EQ(d.m_heave, 0.0);
-        EXPECT_EQ(d.m_pitch, 0.0);
-        EXPECT_EQ(d.m_roll, 0.0);
-        EXPECT_EQ(d.m_depth, 0.0);
-        EXPECT_EQ(d.m_tickCount, 0);
-        EXPECT_EQ(d.m_samplePeriod, 4);
-        EXPECT_EQ(d.m_sounderStatus, 0);
-        EXPECT_EQ(d.m_textMode, 1);
+        EXPECT_EQ(StateOf(d).m_qa, 0);
+        EXPECT_EQ(StateOf(d).m_heave, 0.0);
+        EXPECT_EQ(StateOf(d).m_pitch, 0.0);
+        EXPECT_EQ(StateOf(d).m_roll, 0.0);
+        EXPECT_EQ(StateOf(d).m_depth, 0.0);
+        EXPECT_EQ(StateOf(d).m_tickCount, 0);
+        EXPECT_EQ(StateOf(d).m_samplePeriod, 4);
+        EXPECT_EQ(StateOf(d).m_sounderStatus, 0);
+        EXPECT_EQ(StateOf(d).m_textMode, 1);
     });
 }
 
@@ -108,108 +111,109 @@ TEST_F(Readers, DisconnectingTheEchoSounderEndsItsReaderWithTheResets) {
 // sent meanwhile (well after the open's purge) must still be queued when the document is let
 // go, as no reader may take it before the flag is set; then it is handled.
 TEST_F(Readers, AConnectedEchoSounderHandlesALineThatArrivesAtOnce) {
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 4; });
     std::promise<void> holding;
     int queuedWhileHeld = -1;
     std::thread user;
     f.ui.serialDialog = [&](CComms& port) {
         port.m_port = 1;
         user = std::thread([&] {
-            auto lock = f.doc->Lock();
+            auto lock = DocTestPeer::Lock(*f.doc);
             holding.set_value();
-            Eventually([&] { return f.doc->m_sounderPort.Device().BytesWaiting() >= 0; });
+            Eventually([&] { return StateOf(*f.doc).m_sounderPort.Device().BytesWaiting() >= 0; });
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             echo.Send("4.25\r\n");
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            queuedWhileHeld = f.doc->m_sounderPort.Device().BytesWaiting();
+            queuedWhileHeld = StateOf(*f.doc).m_sounderPort.Device().BytesWaiting();
         });
         holding.get_future().wait();
         return true;
     };
     f.doc->OnEchoConnect();
     user.join();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     EXPECT_EQ(queuedWhileHeld, 6);
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 4.25) < 1e-9; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 4.25) < 1e-9; }));
 }
 
 TEST_F(Readers, AReconnectedPortGetsItsNextReaderOnlyAfterTheOldOneLeft) {
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
-    Locked([](CPelmDoc& d) { d.m_textMode = 2; });
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    Locked([](CPelmDoc& d) { StateOf(d).m_textMode = 2; });
     f.doc->OnEchoConnect();
 
     int textModeWhenDialogShown = -1;
     f.ui.serialDialog = [this, &textModeWhenDialogShown](CComms& port) {
-        textModeWhenDialogShown = Locked([](CPelmDoc& d) { return d.m_textMode; });
+        textModeWhenDialogShown = Locked([](CPelmDoc& d) { return StateOf(d).m_textMode; });
         port.m_port = 1;
         return true;
     };
     f.doc->OnEchoConnect();
     EXPECT_EQ(textModeWhenDialogShown, 1);  // the old reader had ended with its resets
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
 
     // The new reader reads the reopened port.
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 4; });
     echo.Send("7.5\r\n\r\n");
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 7.5) < 1e-9; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 7.5) < 1e-9; }));
 }
 
 TEST_F(Readers, GpsReaderGathersMultiPartSentencesAcrossLines) {
     Locked([](CPelmDoc& d) {
-        d.m_parser.m_multiPart = true;
-        d.m_positionTimeout = -1;
-        d.m_positionText = "kept";
+        StateOf(d).m_parser.m_multiPart = true;
+        StateOf(d).m_positionTimeout = -1;
+        StateOf(d).m_positionText = "kept";
     });
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     // The GPS reader clears its flag while it waits for a line; its first line shows the flag.
 
     // One line at a time: a sentence that passes the parser's first tests purges the port.
     gps.Send("17=10.0 38=10.0\r\n");
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_partBuffer == "17=10.0 38=10.0"; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return StateOf(d).m_partBuffer == "17=10.0 38=10.0"; }));
     // Multi-part sentences come seldom: the GPS reader never reports them timed out.
-    EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_positionText; }), "kept");
+    EXPECT_EQ(Locked([](CPelmDoc& d) { return StateOf(d).m_positionText; }), "kept");
     gps.Send("18=20.0 39=1.0\r\n");
-    EXPECT_TRUE(
-        Soon([](CPelmDoc& d) { return d.m_partBuffer == "17=10.0 38=10.0 18=20.0 39=1.0 "; }));
+    EXPECT_TRUE(Soon(
+        [](CPelmDoc& d) { return StateOf(d).m_partBuffer == "17=10.0 38=10.0 18=20.0 39=1.0 "; }));
 
     // The last part completes a sentence long enough to reach the start ID test.
     Locked([](CPelmDoc& d) {
-        d.m_debug = true;
-        d.m_parser.m_startId = "XYZ";
-        d.m_parser.m_idFlags = 1;
+        StateOf(d).m_debug = true;
+        StateOf(d).m_parser.m_startId = "XYZ";
+        StateOf(d).m_parser.m_idFlags = 1;
     });
     gps.Send("19=last part\r\n");
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText == "Start not found"; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return StateOf(d).m_positionText == "Start not found"; }));
     gps.Send("18=again\r\n");
-    EXPECT_TRUE(Soon(
-        [](CPelmDoc& d) { return d.m_partBuffer == "17=10.0 38=10.0 18=20.0 39=1.0  18=again "; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) {
+        return StateOf(d).m_partBuffer == "17=10.0 38=10.0 18=20.0 39=1.0  18=again ";
+    }));
 }
 
 TEST_F(Readers, SilentGpsShowsThePositionTimeOut) {
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());
-    Locked([](CPelmDoc& d) { d.m_positionTimeout = -1; });
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText == "Position T/Out"; }));
+    ASSERT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen());
+    Locked([](CPelmDoc& d) { StateOf(d).m_positionTimeout = -1; });
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return StateOf(d).m_positionText == "Position T/Out"; }));
 
     // In debug mode each empty poll shows itself: an empty position text.
     Locked([](CPelmDoc& d) {
-        d.m_positionTimeout = 500;
-        d.m_debug = true;
+        StateOf(d).m_positionTimeout = 500;
+        StateOf(d).m_debug = true;
     });
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_positionText.empty(); }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return StateOf(d).m_positionText.empty(); }));
 }
 
 TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 4; });
     f.doc->OnEchoConnect();
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
-    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    ASSERT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen());
     echo.Send("1.5\r\n2.5\r\n3.5\r\n12.3");  // the last line is still arriving
     gps.Send("$GPGGA,1,2,3\r\n");
-    ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 3.5) < 1e-9; }));
+    ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 3.5) < 1e-9; }));
 
     f.doc.reset();
 
@@ -227,21 +231,21 @@ TEST_F(Readers, DestroyingTheDocumentWithBothReadersRunningReleasesThePorts) {
 // readers handle the very first lines, since the idle flags are already set.
 TEST_F(Readers, ReopenedPortsHandleTheirFirstLines) {
     Locked([](CPelmDoc& d) {
-        d.m_sounder.m_sounderFormat = 4;
-        d.m_parser.m_multiPart = true;
+        StateOf(d).m_sounder.m_sounderFormat = 4;
+        StateOf(d).m_parser.m_multiPart = true;
     });
     f.doc->ReopenPorts(OnPort(1), OnPort(2));
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
-    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_EQ(f.ui.serialDialogs, 0);  // reopening asks nothing
     // The GPS reader clears its flag while it waits for a line; its first line shows the flag.
-    EXPECT_TRUE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
+    EXPECT_TRUE(Locked([](CPelmDoc& d) { return StateOf(d).m_depthHandlerIdle; }));
 
     echo.Send("4.25\r\n");
     gps.Send("17=first part\r\n");
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 4.25) < 1e-9; }));
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return d.m_partBuffer == "17=first part"; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 4.25) < 1e-9; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return StateOf(d).m_partBuffer == "17=first part"; }));
 }
 
 // A port that cannot open is reported once and left at number 0; the other still opens, and a
@@ -252,19 +256,19 @@ TEST_F(Readers, AReopenedPortThatFailsIsReportedAndLeftClosed) {
     EXPECT_EQ(f.ui.messages,
               std::vector<std::string>{
                   "Failed to open COM3:\n/nonexistent/pelmlog-tty: No such file or directory"});
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
-    EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
-    EXPECT_TRUE(f.doc->m_gpsPort.IsOpen());
-    EXPECT_FALSE(Locked([](CPelmDoc& d) { return d.m_depthHandlerIdle; }));
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    EXPECT_EQ(StateOf(*f.doc).m_sounderPort.m_port, 0);
+    EXPECT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen());
+    EXPECT_FALSE(Locked([](CPelmDoc& d) { return StateOf(d).m_depthHandlerIdle; }));
 
     // Nothing set: nothing opens, nothing is said.
     f.doc->OnGpsConnect();
-    ASSERT_FALSE(f.doc->m_gpsPort.IsOpen());
+    ASSERT_FALSE(StateOf(*f.doc).m_gpsPort.IsOpen());
     f.doc->WaitForGpsReader();
     f.ui.messages.clear();
     f.doc->ReopenPorts({}, {});
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
-    EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_gpsPort.IsOpen());
     EXPECT_TRUE(f.ui.messages.empty());
 }
 
@@ -276,27 +280,27 @@ TEST_F(Readers, AMissingDeviceIsWaitedForWhenTheSurveyorSaysSo) {
         ::testing::TempDir() + "pelmlog-late-" + std::to_string(::getpid()) + ".tty";
     std::remove(link.c_str());
     SetPortDevicePath(3, link);
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 4; });
     const std::string failed = "Failed to open COM3:\n" + link + ": No such file or directory";
     const std::string question = "Wait for the device and open COM3: as soon as it appears?";
     f.ui.answers = {false, true};
     f.doc->ReopenPorts(OnPort(3), {});
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{failed});
     EXPECT_EQ(f.ui.questions, std::vector<std::string>{question});
-    EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
+    EXPECT_EQ(StateOf(*f.doc).m_sounderPort.m_port, 0);
 
     f.doc->ReopenPorts(OnPort(3), {});
     EXPECT_EQ(f.ui.messages, (std::vector<std::string>{failed, failed}));
     EXPECT_EQ(f.ui.questions, (std::vector<std::string>{question, question}));
-    EXPECT_EQ(f.doc->m_sounderPort.m_port, 3);
-    EXPECT_TRUE(f.doc->m_sounderPort.Lost());
+    EXPECT_EQ(StateOf(*f.doc).m_sounderPort.m_port, 3);
+    EXPECT_TRUE(StateOf(*f.doc).m_sounderPort.Lost());
 
     PseudoTerminal late;
     ASSERT_EQ(::symlink(late.SlavePath().c_str(), link.c_str()), 0);
     EXPECT_TRUE(Eventually([&] {
         late.Send("6.5\r\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        return Locked([](CPelmDoc& d) { return std::abs(d.m_depth - 6.5) < 1e-9; });
+        return Locked([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 6.5) < 1e-9; });
     }));
     // Said once, at the start: no notice of a device gone follows.
     f.doc->ShowPortNotices();
@@ -308,26 +312,27 @@ TEST_F(Readers, AMissingDeviceIsWaitedForWhenTheSurveyorSaysSo) {
 // resets) before the port opens again, and only the new reader reads it.
 TEST_F(Readers, ReopeningAConnectedPortReplacesItsReader) {
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen());
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
     Locked([](CPelmDoc& d) {
-        d.m_sounder.m_sounderFormat = 4;
-        d.m_textMode = 2;
+        StateOf(d).m_sounder.m_sounderFormat = 4;
+        StateOf(d).m_textMode = 2;
     });
     echo.Send("1.00\r\n");
-    ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 1.0) < 1e-9; }));
+    ASSERT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 1.0) < 1e-9; }));
 
-    f.doc->ReopenPorts(f.doc->m_sounderPort.Setup(), {});
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    f.doc->ReopenPorts(StateOf(*f.doc).m_sounderPort.Setup(), {});
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     EXPECT_TRUE(f.ui.messages.empty());
-    EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_textMode; }), 1);  // the old reader's resets
+    EXPECT_EQ(Locked([](CPelmDoc& d) { return StateOf(d).m_textMode; }),
+              1);  // the old reader's resets
     echo.Send("2.50\r\n");
-    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 2.5) < 1e-9; }));
+    EXPECT_TRUE(Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 2.5) < 1e-9; }));
 
     // The one reader left ends when the port is disconnected.
     f.doc->OnEchoConnect();
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
     f.doc->WaitForEchoReader();
-    EXPECT_EQ(Locked([](CPelmDoc& d) { return d.m_depth; }), 0.0);
+    EXPECT_EQ(Locked([](CPelmDoc& d) { return StateOf(d).m_depth; }), 0.0);
 }
 
 // Fifty connects and disconnects of the echo sounder while its lines keep coming: each
@@ -347,34 +352,34 @@ TEST_F(Readers, EchoSounderConnectsAndDisconnectsFiftyTimesWhileLinesFlow) {
         }
     });
 
-    Locked([](CPelmDoc& d) { d.m_sounder.m_sounderFormat = 4; });
+    Locked([](CPelmDoc& d) { StateOf(d).m_sounder.m_sounderFormat = 4; });
     int readersStillThere = 0;
     f.ui.serialDialog = [&](CComms& port) {
         // The previous reader's last act is its resets: text mode 1 again.
-        if (Locked([](CPelmDoc& d) { return d.m_textMode; }) != 1) ++readersStillThere;
+        if (Locked([](CPelmDoc& d) { return StateOf(d).m_textMode; }) != 1) ++readersStillThere;
         port.m_port = 1;
         return true;
     };
     int connections = 0;
     for (int round = 0; round < 50; ++round) {
         f.doc->OnEchoConnect();
-        if (!f.doc->m_sounderPort.IsOpen()) break;
+        if (!StateOf(*f.doc).m_sounderPort.IsOpen()) break;
         ++connections;
-        if (!Soon([](CPelmDoc& d) { return std::abs(d.m_depth - 6.75) < 1e-9; })) break;
-        Locked([](CPelmDoc& d) { d.m_textMode = 2; });
+        if (!Soon([](CPelmDoc& d) { return std::abs(StateOf(d).m_depth - 6.75) < 1e-9; })) break;
+        Locked([](CPelmDoc& d) { StateOf(d).m_textMode = 2; });
         f.doc->OnEchoConnect();
-        if (f.doc->m_sounderPort.IsOpen()) break;
+        if (StateOf(*f.doc).m_sounderPort.IsOpen()) break;
     }
     EXPECT_EQ(connections, 50) << testing::PrintToString(f.ui.messages);
     EXPECT_EQ(readersStillThere, 0);
     EXPECT_TRUE(f.ui.messages.empty());
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
 
     f.doc->WaitForEchoReader();
     Locked([](CPelmDoc& d) {
-        EXPECT_EQ(d.m_textMode, 1);
-        EXPECT_EQ(d.m_depth, 0.0);
-        EXPECT_FALSE(d.m_depthHandlerIdle);
+        EXPECT_EQ(StateOf(d).m_textMode, 1);
+        EXPECT_EQ(StateOf(d).m_depth, 0.0);
+        EXPECT_FALSE(StateOf(d).m_depthHandlerIdle);
     });
     f.doc.reset();
     writing = false;

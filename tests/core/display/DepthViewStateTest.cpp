@@ -4,6 +4,7 @@
 #include "shell/CommandIds.h"
 #include "shell/Commands.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 
 namespace pelm::test {
 namespace {
@@ -15,12 +16,12 @@ TEST(DepthViewCommands, SamplePeriodStepsBetweenOneAndEightThenDisables) {
     std::vector<int> periods;
     while (QueryCommand(cmd::kFaster, context).enabled) {
         ExecuteCommand(cmd::kFaster, context);
-        periods.push_back(f.doc->m_samplePeriod);
+        periods.push_back(StateOf(*f.doc).m_samplePeriod);
     }
     EXPECT_EQ(periods, (std::vector<int>{2, 1}));
-    f.doc->m_samplePeriod = 4;
+    StateOf(*f.doc).m_samplePeriod = 4;
     ASSERT_TRUE(ExecuteCommand(cmd::kSlower, context));
-    EXPECT_EQ(f.doc->m_samplePeriod, 8);
+    EXPECT_EQ(StateOf(*f.doc).m_samplePeriod, 8);
     EXPECT_FALSE(QueryCommand(cmd::kSlower, context).enabled);
 }
 

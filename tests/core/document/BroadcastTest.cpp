@@ -15,6 +15,7 @@
 #include "document/PelmDoc.h"
 #include "platform/SerialPorts.h"
 #include "platform/UdpNetwork.h"
+#include "support/DocTestPeer.h"
 #include "support/Doubles.h"
 
 namespace pelm::test {
@@ -79,9 +80,10 @@ TEST(Broadcast, ASoundingReachesAListenerThroughTheBroadcastAddress) {
     FakeClock clock;
     UdpNetwork network;
     CPelmDoc doc({ui, clock, network, MakeSerialDevice, nullptr, nullptr});
-    ASSERT_EQ(doc.m_dgram.m_strDgramAddress, "255.255.255.255");  // nothing aims it elsewhere
+    ASSERT_EQ(StateOf(doc).m_dgram.m_strDgramAddress,
+              "255.255.255.255");  // nothing aims it elsewhere
     doc.CreateDgramSocket(listener.Port());
-    ASSERT_EQ(doc.m_dgram.m_nSocketPort, listener.Port());
+    ASSERT_EQ(StateOf(doc).m_dgram.m_nSocketPort, listener.Port());
 
     doc.OnDepthString("2 14.07 0.5 0.0 0.0 0.0 90 17");
     char expected[128];

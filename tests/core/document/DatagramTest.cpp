@@ -14,6 +14,7 @@
 
 #include "document/Hints.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/LoopbackReceiver.h"
 
 namespace pelm::test {
@@ -26,17 +27,17 @@ TEST(Datagram, EachGoodDepthSendsTheNineValuesAsOneLineOfText) {
     DocFixture f;
     CPelmDoc& d = *f.doc;
     d.CreateDgramSocket(listener.Port());
-    ASSERT_EQ(d.m_dgram.m_nSocketPort, listener.Port());
-    d.m_sounder.m_sounderFormat = kAscii;
+    ASSERT_EQ(StateOf(d).m_dgram.m_nSocketPort, listener.Port());
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
 
     d.OnDepthString("5.5");
     EXPECT_EQ(listener.Receive(), std::optional<std::string>("0  5.50   0   0  0.00  0.0 100 0 0"));
 
     // Every field at a width it overflows or pads, and the rounding of each conversion.
-    d.m_sounder.m_sounderFormat = 0;
-    d.m_pitch = -12.5;
-    d.m_roll = 179.6;
-    d.m_heave = -1.005;
+    StateOf(d).m_sounder.m_sounderFormat = 0;
+    StateOf(d).m_pitch = -12.5;
+    StateOf(d).m_roll = 179.6;
+    StateOf(d).m_heave = -1.005;
     d.OnDepthString("-3 123.456 -99.95 0 0 0 255 65535");
     EXPECT_EQ(listener.Receive(),
               std::optional<std::string>("-3 123.46 -12 180 -1.00 -100.0 255 65535 0"));
@@ -89,20 +90,20 @@ TEST(Datagram, SocketFailureTurnsOutputOffForTheRestOfTheRun) {
     CPelmDoc& d = *f.doc;
     // The document is still made, with output off.
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{"Datagram socket failed"});
-    EXPECT_EQ(d.m_dgram.m_nSocketPort, 0);
-    EXPECT_GT(d.m_nSocketErrors, 0);
+    EXPECT_EQ(StateOf(d).m_dgram.m_nSocketPort, 0);
+    EXPECT_GT(StateOf(d).m_nSocketErrors, 0);
 
     // A good port again: the failure is remembered, the message comes again, output stays off.
     d.CreateDgramSocket(listener.Port());
     EXPECT_EQ(f.ui.messages,
               (std::vector<std::string>{"Datagram socket failed", "Datagram socket failed"}));
-    EXPECT_EQ(d.m_dgram.m_nSocketPort, 0);
+    EXPECT_EQ(StateOf(d).m_dgram.m_nSocketPort, 0);
 
     // Not even a port number from a loaded settings file brings it back.
-    d.m_dgram.m_nSocketPort = listener.Port();
-    d.m_sounder.m_sounderFormat = kAscii;
+    StateOf(d).m_dgram.m_nSocketPort = listener.Port();
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
     d.OnDepthString("12.34");
-    EXPECT_EQ(d.m_depthText, "Depth 12.34 QA 100");
+    EXPECT_EQ(StateOf(d).m_depthText, "Depth 12.34 QA 100");
     EXPECT_TRUE(listener.NothingBeforeMarker());
     EXPECT_TRUE(f.ui.beeps.empty());
 }
@@ -112,12 +113,12 @@ TEST(Datagram, PortZeroDeletesTheSocketWithoutAWord) {
     LoopbackReceiver listener;
     DocFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounder.m_sounderFormat = kAscii;
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
     d.CreateDgramSocket(listener.Port());
 
-    d.m_dgram.m_nSocketPort = 0;
+    StateOf(d).m_dgram.m_nSocketPort = 0;
     d.CreateDgramSocket(0);
-    EXPECT_EQ(d.m_pDgramSocket, nullptr);
+    EXPECT_EQ(StateOf(d).m_pDgramSocket, nullptr);
     d.OnDepthString("12.34");
     EXPECT_TRUE(listener.NothingBeforeMarker());
     EXPECT_TRUE(f.ui.messages.empty());
@@ -132,16 +133,16 @@ TEST(Datagram, PortZeroDeletesTheSocketWithoutAWord) {
 TEST(Datagram, ARefusedSendBeepsAndTheSoundingGoesOn) {
     DocFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounder.m_sounderFormat = kAscii;
-    d.m_dgram.m_strDgramAddress = "not.an.address";
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
+    StateOf(d).m_dgram.m_strDgramAddress = "not.an.address";
 
     d.OnDepthString("12.34");
     d.OnDepthString("12.35");
     EXPECT_EQ(f.ui.beeps, (std::vector<BeepKind>{BeepKind::Hand, BeepKind::Hand}));
-    EXPECT_EQ(d.m_depthText, "Depth 12.35 QA 100");
-    EXPECT_EQ(d.m_pRecord->Record().nValue, 1235);
+    EXPECT_EQ(StateOf(d).m_depthText, "Depth 12.35 QA 100");
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, 1235);
     EXPECT_EQ(f.hints, (std::vector<int>{kHintDepth, kHintDepth}));
-    EXPECT_EQ(d.m_depthTimeout, 500);
+    EXPECT_EQ(StateOf(d).m_depthTimeout, 500);
     EXPECT_TRUE(f.ui.messages.empty());
 }
 
@@ -157,7 +158,7 @@ TEST(Datagram, ReplacingTheSocketWaitsForASendUnderWay) {
     for (int i = 0; i < 300; ++i) d.CreateDgramSocket(listener.Port());
     stop = true;
     reader.join();
-    EXPECT_EQ(d.m_dgram.m_nSocketPort, listener.Port());
+    EXPECT_EQ(StateOf(d).m_dgram.m_nSocketPort, listener.Port());
     EXPECT_TRUE(f.ui.messages.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "document/Hints.h"
 #include "support/DocFixture.h"
 #ifndef _WIN32
+#include "support/DocTestPeer.h"
 #include "support/PseudoTerminal.h"
 #endif
 
@@ -13,31 +14,31 @@ namespace {
 TEST(Document, ConstructionHoldsDefinedValuesBeforeAnyNewDocument) {
     DocFixture f;
     const CPelmDoc& d = *f.doc;
-    EXPECT_FALSE(d.m_sounderPort.IsOpen());
-    EXPECT_FALSE(d.m_gpsPort.IsOpen());
-    EXPECT_EQ(d.m_samplePeriod, 4);
-    EXPECT_EQ(d.m_positionTimeout, 500);
-    EXPECT_EQ(d.m_depthTimeout, 500);
-    EXPECT_EQ(d.m_textMode, 1);
-    EXPECT_EQ(d.m_sounder.m_soundVelocity, 1500);
-    EXPECT_EQ(d.m_sounder.m_qaThreshold, 80);
-    EXPECT_EQ(d.m_sounder.m_sounderFormat, 0);
-    EXPECT_FALSE(d.m_sounder.m_latencyAdjust);
-    EXPECT_EQ(d.m_parser.m_xField, 3);
-    EXPECT_EQ(d.m_parser.m_yField, 2);
-    EXPECT_EQ(d.m_parser.m_zField, 8);
-    EXPECT_EQ(d.m_parser.m_idFlags, 1);
-    EXPECT_EQ(d.m_parser.m_qaField, 4);
-    EXPECT_EQ(d.m_parser.m_limits.left, 0);
-    EXPECT_EQ(d.m_parser.m_limits.bottom, 0);
-    EXPECT_TRUE(d.m_depthText.empty());
-    EXPECT_TRUE(d.m_positionText.empty());
-    EXPECT_TRUE(d.m_parser.m_startId.empty());
-    EXPECT_NE(d.m_pRecord, nullptr);
-    EXPECT_NE(d.m_pDgramSocket, nullptr);
-    EXPECT_EQ(d.m_dgram.m_nSocketPort, 1600);
-    EXPECT_EQ(d.m_nSocketErrors, 0);
-    EXPECT_EQ(d.m_depthColours[kWaterColour], Rgb(208, 255, 255));
+    EXPECT_FALSE(StateOf(d).m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(d).m_gpsPort.IsOpen());
+    EXPECT_EQ(StateOf(d).m_samplePeriod, 4);
+    EXPECT_EQ(StateOf(d).m_positionTimeout, 500);
+    EXPECT_EQ(StateOf(d).m_depthTimeout, 500);
+    EXPECT_EQ(StateOf(d).m_textMode, 1);
+    EXPECT_EQ(StateOf(d).m_sounder.m_soundVelocity, 1500);
+    EXPECT_EQ(StateOf(d).m_sounder.m_qaThreshold, 80);
+    EXPECT_EQ(StateOf(d).m_sounder.m_sounderFormat, 0);
+    EXPECT_FALSE(StateOf(d).m_sounder.m_latencyAdjust);
+    EXPECT_EQ(StateOf(d).m_parser.m_xField, 3);
+    EXPECT_EQ(StateOf(d).m_parser.m_yField, 2);
+    EXPECT_EQ(StateOf(d).m_parser.m_zField, 8);
+    EXPECT_EQ(StateOf(d).m_parser.m_idFlags, 1);
+    EXPECT_EQ(StateOf(d).m_parser.m_qaField, 4);
+    EXPECT_EQ(StateOf(d).m_parser.m_limits.left, 0);
+    EXPECT_EQ(StateOf(d).m_parser.m_limits.bottom, 0);
+    EXPECT_TRUE(StateOf(d).m_depthText.empty());
+    EXPECT_TRUE(StateOf(d).m_positionText.empty());
+    EXPECT_TRUE(StateOf(d).m_parser.m_startId.empty());
+    EXPECT_NE(StateOf(d).m_pRecord, nullptr);
+    EXPECT_NE(StateOf(d).m_pDgramSocket, nullptr);
+    EXPECT_EQ(StateOf(d).m_dgram.m_nSocketPort, 1600);
+    EXPECT_EQ(StateOf(d).m_nSocketErrors, 0);
+    EXPECT_EQ(StateOf(d).m_depthColours[kWaterColour], Rgb(208, 255, 255));
     EXPECT_TRUE(f.ui.messages.empty());
     EXPECT_TRUE(f.hints.empty());
 }
@@ -45,47 +46,47 @@ TEST(Document, ConstructionHoldsDefinedValuesBeforeAnyNewDocument) {
 TEST(Document, NewDocumentResetsTheSurveyButKeepsModesAndTheOpenLog) {
     DocFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_debug = true;
-    d.m_textMode = 2;
-    d.m_tickCount = 77;
-    d.m_nDepthCount = 5;
-    d.m_nPosCount = 6;
-    d.m_strLogFile = "/tmp/survey.dlo";
-    d.m_bLogging = true;
-    d.m_testData = true;
-    d.m_wEventNo = 9;
-    d.m_depth = 3.2;
-    d.m_parser.m_multiPart = true;
-    d.m_partBuffer = "part";
-    d.m_points.AddTrackPoint(*d.m_pRecord, false);
-    d.m_pLogFile = std::make_unique<CLogFile>();
-    CLogFile* log = d.m_pLogFile.get();
+    StateOf(d).m_debug = true;
+    StateOf(d).m_textMode = 2;
+    StateOf(d).m_tickCount = 77;
+    StateOf(d).m_nDepthCount = 5;
+    StateOf(d).m_nPosCount = 6;
+    StateOf(d).m_strLogFile = "/tmp/survey.dlo";
+    StateOf(d).m_bLogging = true;
+    StateOf(d).m_testData = true;
+    StateOf(d).m_wEventNo = 9;
+    StateOf(d).m_depth = 3.2;
+    StateOf(d).m_parser.m_multiPart = true;
+    StateOf(d).m_partBuffer = "part";
+    StateOf(d).m_points.AddTrackPoint(*StateOf(d).m_pRecord, false);
+    StateOf(d).m_pLogFile = std::make_unique<CLogFile>();
+    CLogFile* log = StateOf(d).m_pLogFile.get();
 
     ASSERT_TRUE(d.OnNewDocument());
 
-    EXPECT_TRUE(d.m_debug);
-    EXPECT_EQ(d.m_textMode, 2);
-    EXPECT_EQ(d.m_tickCount, 77);
-    EXPECT_EQ(d.m_pLogFile.get(), log);
-    EXPECT_EQ(d.m_nDepthCount, 0);
-    EXPECT_EQ(d.m_nPosCount, 0);
-    EXPECT_TRUE(d.m_strLogFile.empty());
-    EXPECT_FALSE(d.m_bLogging);
-    EXPECT_FALSE(d.m_testData);
-    EXPECT_EQ(d.m_wEventNo, 0);
-    EXPECT_EQ(d.m_depth, 0.0);
-    EXPECT_FALSE(d.m_parser.m_multiPart);
-    EXPECT_TRUE(d.m_partBuffer.empty());
-    EXPECT_EQ(d.m_points.GetSize(), 0);
-    EXPECT_EQ(d.m_depthText, "no depth seen");
-    EXPECT_EQ(d.m_positionText, "no position seen");
-    EXPECT_EQ(d.m_parser.m_formatDescription, "Any GGA");
-    EXPECT_EQ(d.m_parser.m_startId, "GGA");
-    EXPECT_EQ(d.m_parser.m_positionFormat, "Lo %.6f La %.6f El %.1f (%d)");
-    EXPECT_EQ(d.m_parser.m_limits.left, -180);
-    EXPECT_EQ(d.m_parser.m_limits.top, -90);
-    EXPECT_EQ(d.m_parser.m_limits.right, 180);
-    EXPECT_EQ(d.m_parser.m_limits.bottom, 90);
+    EXPECT_TRUE(StateOf(d).m_debug);
+    EXPECT_EQ(StateOf(d).m_textMode, 2);
+    EXPECT_EQ(StateOf(d).m_tickCount, 77);
+    EXPECT_EQ(StateOf(d).m_pLogFile.get(), log);
+    EXPECT_EQ(StateOf(d).m_nDepthCount, 0);
+    EXPECT_EQ(StateOf(d).m_nPosCount, 0);
+    EXPECT_TRUE(StateOf(d).m_strLogFile.empty());
+    EXPECT_FALSE(StateOf(d).m_bLogging);
+    EXPECT_FALSE(StateOf(d).m_testData);
+    EXPECT_EQ(StateOf(d).m_wEventNo, 0);
+    EXPECT_EQ(StateOf(d).m_depth, 0.0);
+    EXPECT_FALSE(StateOf(d).m_parser.m_multiPart);
+    EXPECT_TRUE(StateOf(d).m_partBuffer.empty());
+    EXPECT_EQ(StateOf(d).m_points.GetSize(), 0);
+    EXPECT_EQ(StateOf(d).m_depthText, "no depth seen");
+    EXPECT_EQ(StateOf(d).m_positionText, "no position seen");
+    EXPECT_EQ(StateOf(d).m_parser.m_formatDescription, "Any GGA");
+    EXPECT_EQ(StateOf(d).m_parser.m_startId, "GGA");
+    EXPECT_EQ(StateOf(d).m_parser.m_positionFormat, "Lo %.6f La %.6f El %.1f (%d)");
+    EXPECT_EQ(StateOf(d).m_parser.m_limits.left, -180);
+    EXPECT_EQ(StateOf(d).m_parser.m_limits.top, -90);
+    EXPECT_EQ(StateOf(d).m_parser.m_limits.right, 180);
+    EXPECT_EQ(StateOf(d).m_parser.m_limits.bottom, 90);
     EXPECT_EQ(f.hints, std::vector<int>{kHintRedrawAll});
 }
 
@@ -104,15 +105,15 @@ TEST(Document, FrameTickRaisesTimeMarksAndEchogramSteps) {
     };
     for (const TickCase& c : cases) {
         DocFixture f;
-        f.doc->m_samplePeriod = c.samplePeriod;
-        f.doc->m_tickCount = c.tick - 1;
+        StateOf(*f.doc).m_samplePeriod = c.samplePeriod;
+        StateOf(*f.doc).m_tickCount = c.tick - 1;
         f.doc->OnFrameTick();
         const std::vector<int> expected =
             c.hint == 0 ? std::vector<int>{} : std::vector<int>{c.hint};
         EXPECT_EQ(f.hints, expected) << "period " << c.samplePeriod << " tick " << c.tick;
-        EXPECT_EQ(f.doc->m_updateHint, 0);
-        EXPECT_EQ(f.doc->m_positionTimeout, 499);
-        EXPECT_EQ(f.doc->m_depthTimeout, 499);
+        EXPECT_EQ(StateOf(*f.doc).m_updateHint, 0);
+        EXPECT_EQ(StateOf(*f.doc).m_positionTimeout, 499);
+        EXPECT_EQ(StateOf(*f.doc).m_depthTimeout, 499);
     }
 }
 
@@ -129,25 +130,25 @@ TEST(Document, TestDepthLineFollowsTheSineAndStampsTheSounderPort) {
         {1000, "1 4.50 0.0 0.0 0.0 12.5 100 24"},
     };
     for (const Case& c : cases) {
-        f.doc->m_tickCount = c.tick;
-        EXPECT_EQ(f.doc->MakeTestDepthLine(), c.line) << "tick " << c.tick;
+        StateOf(*f.doc).m_tickCount = c.tick;
+        EXPECT_EQ(DocTestPeer::MakeTestDepthLine(*f.doc), c.line) << "tick " << c.tick;
     }
-    EXPECT_EQ(f.doc->m_sounderPort.m_lastLineTick, 123456u);
+    EXPECT_EQ(StateOf(*f.doc).m_sounderPort.m_lastLineTick, 123456u);
 }
 
 TEST(Document, EchoConnectCancelledLeavesThePortClosedAndTheHandlerNotIdle) {
     DocFixture f;
     f.doc->OnNewDocument();
-    f.doc->m_textMode = 2;
-    f.doc->m_samplePeriod = 1;
+    StateOf(*f.doc).m_textMode = 2;
+    StateOf(*f.doc).m_samplePeriod = 1;
     f.doc->OnEchoConnect();
     EXPECT_EQ(f.ui.serialDialogs, 1);
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
-    EXPECT_FALSE(f.doc->m_depthHandlerIdle);
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_depthHandlerIdle);
     EXPECT_TRUE(f.ui.messages.empty());
     // The reader started for a closed port ends at once with its resets.
-    EXPECT_EQ(f.doc->m_textMode, 1);
-    EXPECT_EQ(f.doc->m_samplePeriod, 4);
+    EXPECT_EQ(StateOf(*f.doc).m_textMode, 1);
+    EXPECT_EQ(StateOf(*f.doc).m_samplePeriod, 4);
 }
 
 TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
@@ -166,36 +167,38 @@ TEST(Document, ConnectToAPortThatCannotOpenSaysSoAndStaysClosed) {
 #else
     EXPECT_EQ(f.ui.messages[0], named + "No such file or directory");
 #endif
-    EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
-    EXPECT_FALSE(f.doc->m_gpsHandlerIdle);
-    EXPECT_EQ(f.doc->m_gpsPort.m_port, 0);
+    EXPECT_FALSE(StateOf(*f.doc).m_gpsPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_gpsHandlerIdle);
+    EXPECT_EQ(StateOf(*f.doc).m_gpsPort.m_port, 0);
     ClearPortDevicePaths();
 }
 
 TEST(Document, TextModeAndGpsClear) {
     DocFixture f;
+    StateOf(*f.doc).m_positionText = "position";
+    StateOf(*f.doc).m_depthText = "depth";
     for (int mode : {0, 2, 1}) {
         f.doc->OnTextMode(mode);
-        EXPECT_EQ(f.doc->m_textMode, mode);
-        EXPECT_EQ(&f.doc->DisplayText(), mode == 0 ? &f.doc->m_positionText : &f.doc->m_depthText);
+        EXPECT_EQ(StateOf(*f.doc).m_textMode, mode);
+        EXPECT_EQ(f.doc->Snapshot().DisplayText(), mode == 0 ? "position" : "depth");
     }
-    f.doc->m_points.AddTrackPoint(*f.doc->m_pRecord, false);
+    StateOf(*f.doc).m_points.AddTrackPoint(*StateOf(*f.doc).m_pRecord, false);
     f.doc->OnGpsClear();
-    EXPECT_EQ(f.doc->m_points.GetSize(), 0);
+    EXPECT_EQ(StateOf(*f.doc).m_points.GetSize(), 0);
     EXPECT_EQ(f.hints, std::vector<int>{kHintPoints});
 }
 
 TEST(Document, CloseLogEndsLoggingAndReplayAndForgetsTheName) {
     DocFixture f;
-    f.doc->m_pLogFile = std::make_unique<CLogFile>();
-    f.doc->m_strLogFile = "x.dlo";
-    f.doc->m_bLogging = true;
-    f.doc->m_bReplayRunning = true;
+    StateOf(*f.doc).m_pLogFile = std::make_unique<CLogFile>();
+    StateOf(*f.doc).m_strLogFile = "x.dlo";
+    StateOf(*f.doc).m_bLogging = true;
+    StateOf(*f.doc).m_bReplayRunning = true;
     f.doc->CloseLog();
-    EXPECT_EQ(f.doc->m_pLogFile, nullptr);
-    EXPECT_FALSE(f.doc->m_bLogging);
-    EXPECT_FALSE(f.doc->m_bReplayRunning);
-    EXPECT_TRUE(f.doc->m_strLogFile.empty());
+    EXPECT_EQ(StateOf(*f.doc).m_pLogFile, nullptr);
+    EXPECT_FALSE(StateOf(*f.doc).m_bLogging);
+    EXPECT_FALSE(StateOf(*f.doc).m_bReplayRunning);
+    EXPECT_TRUE(StateOf(*f.doc).m_strLogFile.empty());
 }
 
 TEST(Document, EchogramPaletteRunsYellowRedMagentaBlueThenWater) {
@@ -233,14 +236,14 @@ TEST(Document, DisconnectingReplacesTheLastDepthAndPositionTexts) {
     };
     f.doc->OnEchoConnect();
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen() && f.doc->m_gpsPort.IsOpen());
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen() && StateOf(*f.doc).m_gpsPort.IsOpen());
     f.doc->OnDepthString("1 3.00 12.5 0.0 0.0 0.0 100 24");
-    EXPECT_EQ(f.doc->m_depthText, "Depth  3.00 QA 100");
+    EXPECT_EQ(StateOf(*f.doc).m_depthText, "Depth  3.00 QA 100");
 
     f.doc->OnEchoConnect();
     f.doc->OnGpsConnect();
-    EXPECT_EQ(f.doc->m_depthText, "no depth: echo sounder disconnected");
-    EXPECT_EQ(f.doc->m_positionText, "no position: GPS disconnected");
+    EXPECT_EQ(StateOf(*f.doc).m_depthText, "no depth: echo sounder disconnected");
+    EXPECT_EQ(StateOf(*f.doc).m_positionText, "no position: GPS disconnected");
     ClearPortDevicePaths();
 }
 #endif

@@ -14,6 +14,7 @@
 #include "export/ExportFile.h"
 #include "export/RawExport.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/LogBytes.h"
 #include "support/ScratchDir.h"
 
@@ -51,8 +52,8 @@ class FileReplacement : public ::testing::TestWithParam<Writer> {
   protected:
     void SetUp() override {
         f.doc->OnNewDocument();
-        f.doc->m_points.AddWaypoint(512.5, 812.25, false);
-        f.doc->m_points.m_names.push_back("WP1");
+        StateOf(*f.doc).m_points.AddWaypoint(512.5, 812.25, false);
+        StateOf(*f.doc).m_points.m_names.push_back("WP1");
         log = dir.Write("survey.dlo", Depth(0, 1, 0, 5.5) + Depth(0, 2, 0, 6.25));
         // What this writer puts in a file where nothing stands in its way.
         expected = Write(Name("reference"));

@@ -26,6 +26,7 @@
 #include "document/Hints.h"
 #include "posix/PosixLogFile.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/LoopbackReceiver.h"
 #include "support/PseudoTerminal.h"
 #include "support/ScratchDir.h"
@@ -77,7 +78,7 @@ class LogDoc : public ::testing::Test, public DocFixture {
         fs::remove_all(dir);
         fs::create_directories(dir);
         doc->OnNewDocument();
-        doc->m_sounder.m_sounderFormat = kAsciiSounder;
+        StateOf(*doc).m_sounder.m_sounderFormat = kAsciiSounder;
         hints.clear();
     }
     void TearDown() override {
@@ -102,12 +103,12 @@ TEST_F(LogDoc, LogFilenameStatesAndTransitions) {
     EXPECT_EQ(ui.questions.back(), Path("a.dlo"));
     EXPECT_EQ(ui.fileChoices.back().defaultExtension, "dlo");
     EXPECT_EQ(ui.fileChoices.back().filter, "Depthlark Log file (*.dlo)");
-    EXPECT_EQ(doc->m_strLogFile, Path("a.dlo"));
-    ASSERT_NE(doc->m_pLogFile, nullptr);
-    EXPECT_FALSE(doc->m_bLogging);
+    EXPECT_EQ(StateOf(*doc).m_strLogFile, Path("a.dlo"));
+    ASSERT_NE(StateOf(*doc).m_pLogFile, nullptr);
+    EXPECT_FALSE(StateOf(*doc).m_bLogging);
     EXPECT_TRUE(fs::exists(dir / "a.dlo"));
     doc->OnLogging();
-    EXPECT_TRUE(doc->m_bLogging);
+    EXPECT_TRUE(StateOf(*doc).m_bLogging);
 
     // Held exclusively: another logger cannot open it, and is told why with the name.
     PosixLogFile second;
@@ -116,9 +117,9 @@ TEST_F(LogDoc, LogFilenameStatesAndTransitions) {
 
     // No: nothing is set, although a log was open and logging before.
     ChooseLog(dir / "b.dlo", false);
-    EXPECT_TRUE(doc->m_strLogFile.empty());
-    EXPECT_EQ(doc->m_pLogFile, nullptr);
-    EXPECT_FALSE(doc->m_bLogging);
+    EXPECT_TRUE(StateOf(*doc).m_strLogFile.empty());
+    EXPECT_EQ(StateOf(*doc).m_pLogFile, nullptr);
+    EXPECT_FALSE(StateOf(*doc).m_bLogging);
     EXPECT_TRUE(second.Open(Path("a.dlo")));  // released by the close
     second.Close();
 
@@ -126,15 +127,15 @@ TEST_F(LogDoc, LogFilenameStatesAndTransitions) {
     ChooseLog(dir / "a.dlo", true);
     ui.chosenFile.reset();
     doc->OnLogFilename();
-    EXPECT_EQ(doc->m_strLogFile, Path("a.dlo"));
+    EXPECT_EQ(StateOf(*doc).m_strLogFile, Path("a.dlo"));
 
     // Open failure: the system's reason, naming the file; then no log file at all.
     ChooseLog(dir / "missing" / "c.dlo", true);
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_NE(ui.messages[0].find(Path("missing/c.dlo")), std::string::npos);
     EXPECT_NE(ui.messages[0].find("No such file or directory"), std::string::npos);
-    EXPECT_TRUE(doc->m_strLogFile.empty());
-    EXPECT_EQ(doc->m_pLogFile, nullptr);
+    EXPECT_TRUE(StateOf(*doc).m_strLogFile.empty());
+    EXPECT_EQ(StateOf(*doc).m_pLogFile, nullptr);
 }
 
 TEST_F(LogDoc, AnExistingLogIsContinuedAndCountersRiseOnlyWhileLogging) {
@@ -149,23 +150,23 @@ TEST_F(LogDoc, AnExistingLogIsContinuedAndCountersRiseOnlyWhileLogging) {
 
     doc->OnDepthString("12.34");
     doc->ParsePosition(kGgaLine);
-    EXPECT_EQ(doc->m_nDepthCount, 0);
-    EXPECT_EQ(doc->m_nPosCount, 0);
+    EXPECT_EQ(StateOf(*doc).m_nDepthCount, 0);
+    EXPECT_EQ(StateOf(*doc).m_nPosCount, 0);
     EXPECT_EQ(fs::file_size(dir / "old.dlo"), 80U);
 
     doc->OnLogging();
     doc->OnDepthString("12.34");
     doc->OnDepthString("5.5");
-    const int fixes = doc->m_points.GetSize();
+    const int fixes = StateOf(*doc).m_points.GetSize();
     doc->ParsePosition(kGgaLine);
-    EXPECT_EQ(doc->m_nDepthCount, 2);
-    EXPECT_EQ(doc->m_nPosCount, doc->m_points.GetSize() - fixes);
+    EXPECT_EQ(StateOf(*doc).m_nDepthCount, 2);
+    EXPECT_EQ(StateOf(*doc).m_nPosCount, StateOf(*doc).m_points.GetSize() - fixes);
     doc->OnLogging();
     doc->OnDepthString("7");
-    EXPECT_EQ(doc->m_nDepthCount, 2);
+    EXPECT_EQ(StateOf(*doc).m_nDepthCount, 2);
 
     const Bytes now = FileBytes(dir / "old.dlo");
-    ASSERT_EQ(now.size(), 80U + 40U * static_cast<std::size_t>(2 + doc->m_nPosCount));
+    ASSERT_EQ(now.size(), 80U + 40U * static_cast<std::size_t>(2 + StateOf(*doc).m_nPosCount));
     EXPECT_EQ(Bytes(now.begin(), now.begin() + 80), old);
     EXPECT_EQ(now[80 + 38], 0x10);
     EXPECT_EQ(now[80 + 36], 0xD2);  // 1234 cm
@@ -174,14 +175,14 @@ TEST_F(LogDoc, AnExistingLogIsContinuedAndCountersRiseOnlyWhileLogging) {
 TEST_F(LogDoc, AFailedAppendIsNotCountedStopsLoggingAndIsReportedOnce) {
     // /dev/full takes the open and refuses every write: a full disk.
     ChooseLog("/dev/full", true);
-    ASSERT_NE(doc->m_pLogFile, nullptr);
+    ASSERT_NE(StateOf(*doc).m_pLogFile, nullptr);
     doc->OnLogging();
     doc->OnDepthString("12.34");
     doc->OnDepthString("12.35");
-    EXPECT_EQ(doc->m_nDepthCount, 0);
-    EXPECT_FALSE(doc->m_bLogging);
-    EXPECT_EQ(doc->m_strLogFile, "/dev/full");  // still set: the surveyor may try again
-    EXPECT_TRUE(ui.messages.empty());           // a reader thread shows nothing itself
+    EXPECT_EQ(StateOf(*doc).m_nDepthCount, 0);
+    EXPECT_FALSE(StateOf(*doc).m_bLogging);
+    EXPECT_EQ(StateOf(*doc).m_strLogFile, "/dev/full");  // still set: the surveyor may try again
+    EXPECT_TRUE(ui.messages.empty());                    // a reader thread shows nothing itself
 
     doc->OnFrameTick();
     doc->OnFrameTick();
@@ -193,7 +194,7 @@ TEST_F(LogDoc, AFailedAppendIsNotCountedStopsLoggingAndIsReportedOnce) {
     doc->OnLogging();
     ui.answers = {true};
     doc->OnEvent();
-    EXPECT_EQ(doc->m_wEventNo, 0);
+    EXPECT_EQ(StateOf(*doc).m_wEventNo, 0);
     EXPECT_EQ(ui.messages.size(), 2U);
 }
 
@@ -205,15 +206,15 @@ class ReplayDoc : public LogDoc {
         for (const Bytes& r : records) all.insert(all.end(), r.begin(), r.end());
         WriteFile(dir / "replay.dlo", all);
         ChooseLog(dir / "replay.dlo", true);
-        doc->m_pLogFile->SeekToBegin();
-        doc->m_points.ClearAll();
-        doc->m_bReplay = doc->m_bReplayRunning = true;
+        StateOf(*doc).m_pLogFile->SeekToBegin();
+        StateOf(*doc).m_points.ClearAll();
+        StateOf(*doc).m_bReplay = StateOf(*doc).m_bReplayRunning = true;
         hints.clear();
     }
 };
 
 TEST_F(ReplayDoc, FixesMeetTheLimitsOnTruncatedCoordinates) {
-    doc->m_parser.m_limits = {-10, -20, 10, 20};
+    StateOf(*doc).m_parser.m_limits = {-10, -20, 10, 20};
     StartReplay({
         RecordBytes(0x20, 10.0, 0.0, 0),     // X on the maximum edge: out
         RecordBytes(0x20, 9.99, 19.5, 0),    // truncates to 9, 19: in
@@ -224,39 +225,39 @@ TEST_F(ReplayDoc, FixesMeetTheLimitsOnTruncatedCoordinates) {
     std::vector<int> sizes;
     for (int i = 0; i < 5; ++i) {
         doc->ReplayStep();
-        sizes.push_back(doc->m_points.GetSize());
+        sizes.push_back(StateOf(*doc).m_points.GetSize());
     }
     EXPECT_EQ(sizes, (std::vector<int>{0, 1, 2, 3, 3}));
     EXPECT_EQ(hints, (std::vector<int>(5, kHintPoints)));
-    EXPECT_TRUE(doc->m_bReplayRunning);
+    EXPECT_TRUE(StateOf(*doc).m_bReplayRunning);
     doc->ReplayStep();
-    EXPECT_FALSE(doc->m_bReplayRunning);
+    EXPECT_FALSE(StateOf(*doc).m_bReplayRunning);
 
     // The new-document limits are degrees: grid fixes are not plotted in replay.
     doc->OnNewDocument();
     StartReplay({RecordBytes(0x20, 500000.0, 6000000.0, 0), RecordBytes(0x20, 12.0, 55.0, 0)});
     doc->ReplayStep();
     doc->ReplayStep();
-    EXPECT_EQ(doc->m_points.GetSize(), 1);
+    EXPECT_EQ(StateOf(*doc).m_points.GetSize(), 1);
 }
 
 TEST_F(ReplayDoc, DepthsAreTakenUpEventsChangeNothingAndTheEndStopsRunning) {
     StartReplay(
         {RecordBytes(0x80, 0, 0, 0), RecordBytes(0x80, 0, 0, 1), RecordBytes(0x10, 2, -1, 1234)});
-    doc->m_depth = 7.0;
+    StateOf(*doc).m_depth = 7.0;
     doc->ReplayStep();
     doc->ReplayStep();
-    EXPECT_EQ(doc->m_depth, 7.0);
-    EXPECT_EQ(doc->m_points.GetSize(), 0);
+    EXPECT_EQ(StateOf(*doc).m_depth, 7.0);
+    EXPECT_EQ(StateOf(*doc).m_points.GetSize(), 0);
     EXPECT_TRUE(hints.empty());
     doc->ReplayStep();
-    EXPECT_DOUBLE_EQ(doc->m_depth, 12.34);
-    EXPECT_EQ(doc->m_pitch, 2.0);
-    EXPECT_EQ(doc->m_roll, -1.0);
+    EXPECT_DOUBLE_EQ(StateOf(*doc).m_depth, 12.34);
+    EXPECT_EQ(StateOf(*doc).m_pitch, 2.0);
+    EXPECT_EQ(StateOf(*doc).m_roll, -1.0);
     EXPECT_TRUE(hints.empty());
-    EXPECT_TRUE(doc->m_bReplayRunning);
+    EXPECT_TRUE(StateOf(*doc).m_bReplayRunning);
     doc->ReplayStep();
-    EXPECT_FALSE(doc->m_bReplayRunning);
+    EXPECT_FALSE(StateOf(*doc).m_bReplayRunning);
 }
 
 TEST_F(ReplayDoc, LoggingDuringReplayEndsItAndAnExportLeavesItsPlace) {
@@ -266,22 +267,22 @@ TEST_F(ReplayDoc, LoggingDuringReplayEndsItAndAnExportLeavesItsPlace) {
     doc->OnLogging();
     doc->OnDepthString("4.5");  // the append moves the log to its end
     doc->ReplayStep();
-    EXPECT_FALSE(doc->m_bReplayRunning);
+    EXPECT_FALSE(StateOf(*doc).m_bReplayRunning);
     EXPECT_EQ(fs::file_size(dir / "replay.dlo"), 4U * 40U);
 
     // The export reads through a handle of its own: the replay goes on with its next record.
     doc->OnLogging();
-    doc->m_pLogFile->SeekToBegin();
-    doc->m_bReplayRunning = true;
+    StateOf(*doc).m_pLogFile->SeekToBegin();
+    StateOf(*doc).m_bReplayRunning = true;
     doc->ReplayStep();
-    EXPECT_DOUBLE_EQ(doc->m_depth, 1.0);
+    EXPECT_DOUBLE_EQ(StateOf(*doc).m_depth, 1.0);
     ui.chosenFile = Path("out.s2k");
     doc->OnExport();
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(fs::exists(dir / "out.s2k"));
     doc->ReplayStep();
-    EXPECT_TRUE(doc->m_bReplayRunning);
-    EXPECT_DOUBLE_EQ(doc->m_depth, 2.0);
+    EXPECT_TRUE(StateOf(*doc).m_bReplayRunning);
+    EXPECT_DOUBLE_EQ(StateOf(*doc).m_depth, 2.0);
 }
 
 TEST_F(LogDoc, EventsNumberTheirRecordsAndNameWaypoints) {
@@ -306,24 +307,24 @@ TEST_F(LogDoc, EventsNumberTheirRecordsAndNameWaypoints) {
     // No does not log and does not advance; the number wraps at 16 bits.
     ui.answers = {false};
     doc->OnEvent();
-    EXPECT_EQ(doc->m_wEventNo, 3);
-    doc->m_wEventNo = 32767;
+    EXPECT_EQ(StateOf(*doc).m_wEventNo, 3);
+    StateOf(*doc).m_wEventNo = 32767;
     ui.answers = {true, true};
     doc->OnEvent();
     doc->OnEvent();
     EXPECT_EQ(ui.questions.back(), "EVENT # -32768");
     EXPECT_EQ(ui.questions[ui.questions.size() - 2], "EVENT # 32767");
-    EXPECT_EQ(doc->m_nDepthCount, 0);
+    EXPECT_EQ(StateOf(*doc).m_nDepthCount, 0);
 
     // Logging off, GPS port open: only the waypoint question, and the same name twice.
     doc->OnLogging();
     PseudoTerminal gps;
     ClearPortDevicePaths();
     SetPortDevicePath(3, gps.SlavePath());
-    doc->m_gpsPort.m_port = 3;
-    ASSERT_TRUE(doc->m_gpsPort.Open());
-    doc->m_points.m_lastX = 11.5;
-    doc->m_points.m_lastY = 48.25;
+    StateOf(*doc).m_gpsPort.m_port = 3;
+    ASSERT_TRUE(StateOf(*doc).m_gpsPort.Open());
+    StateOf(*doc).m_points.m_lastX = 11.5;
+    StateOf(*doc).m_points.m_lastY = 48.25;
     ui.questions.clear();
     ui.answers = {true, true};
     doc->OnEvent();
@@ -331,8 +332,8 @@ TEST_F(LogDoc, EventsNumberTheirRecordsAndNameWaypoints) {
     EXPECT_EQ(ui.questions,
               (std::vector<std::string>(
                   2, "ENTER WAYPOINT\nlastest position X 11.50000000 Y 48.25000000")));
-    EXPECT_EQ(doc->m_points.m_names, (std::vector<std::string>(2, "EVENT # -32767")));
-    EXPECT_EQ(doc->m_points.WaypointCount(), 2);
+    EXPECT_EQ(StateOf(*doc).m_points.m_names, (std::vector<std::string>(2, "EVENT # -32767")));
+    EXPECT_EQ(StateOf(*doc).m_points.WaypointCount(), 2);
 
     // Logging on and the port open: two questions; No to the first still asks the second.
     doc->OnLogging();
@@ -340,9 +341,9 @@ TEST_F(LogDoc, EventsNumberTheirRecordsAndNameWaypoints) {
     ui.answers = {false, true};
     doc->OnEvent();
     EXPECT_EQ(ui.questions.size(), 2U);
-    EXPECT_EQ(doc->m_points.m_names.back(), "EVENT # -32767");
+    EXPECT_EQ(StateOf(*doc).m_points.m_names.back(), "EVENT # -32767");
     EXPECT_EQ(fs::file_size(dir / "events.dlo"), 5U * 40U);
-    doc->m_gpsPort.Close();
+    StateOf(*doc).m_gpsPort.Close();
     ClearPortDevicePaths();
 }
 
@@ -386,7 +387,7 @@ TEST_F(LogDoc, ExportChoosesTheFormatByTheNameAndLeavesNoPartialFile) {
     doc->OnExport();
     ASSERT_EQ(ui.messages.size(), 1U);
     EXPECT_NE(ui.messages[0].find(Path("none/out.s2k")), std::string::npos);
-    EXPECT_EQ(doc->m_strLogFile, Path("survey.dlo"));
+    EXPECT_EQ(StateOf(*doc).m_strLogFile, Path("survey.dlo"));
 }
 
 TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
@@ -398,13 +399,13 @@ TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
     WriteFile(dir / "out.s2k", Bytes{'o', 'l', 'd'});
 
     // Replay, ticked meanwhile by the progress window's events, holds still.
-    doc->m_pLogFile->SeekToBegin();
-    doc->m_bReplayRunning = true;
+    StateOf(*doc).m_pLogFile->SeekToBegin();
+    StateOf(*doc).m_bReplayRunning = true;
     std::vector<double> depthsAfterReplayTicks;
     ui.onProgressStep = [&] {
-        doc->m_depth = -1.0;
+        StateOf(*doc).m_depth = -1.0;
         doc->ReplayStep();
-        depthsAfterReplayTicks.push_back(doc->m_depth);
+        depthsAfterReplayTicks.push_back(StateOf(*doc).m_depth);
     };
     ui.chosenFile = Path("out.s2k");
     ui.cancelAfterSteps = 3;
@@ -412,7 +413,7 @@ TEST_F(LogDoc, ALargeExportShowsProgressAndACancelLeavesTheOldFileAlone) {
     EXPECT_EQ(depthsAfterReplayTicks, std::vector<double>(3, -1.0));
     ui.onProgressStep = nullptr;
     doc->ReplayStep();
-    EXPECT_DOUBLE_EQ(doc->m_depth, 12.34);
+    EXPECT_DOUBLE_EQ(StateOf(*doc).m_depth, 12.34);
     ASSERT_EQ(ui.progressTotals, (std::vector<std::uint64_t>{log.size()}));
     EXPECT_EQ(ui.progressSteps.size(), 3U);
     EXPECT_EQ(FileBytes(dir / "out.s2k"), (Bytes{'o', 'l', 'd'}));
@@ -451,7 +452,7 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
     };
     LoopbackReceiver listener;
     ASSERT_GT(listener.Port(), 0);
-    doc->m_dgram.m_nSocketPort = listener.Port();
+    StateOf(*doc).m_dgram.m_nSocketPort = listener.Port();
     // Datagrams are taken as they come, as a listener on the boat's network would.
     std::atomic<bool> receiving{true};
     std::atomic<int> datagrams{0};
@@ -465,7 +466,7 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
         }
     });
     doc->OnEchoConnect();
-    ASSERT_TRUE(doc->m_sounderPort.IsOpen()) << testing::PrintToString(ui.messages);
+    ASSERT_TRUE(StateOf(*doc).m_sounderPort.IsOpen()) << testing::PrintToString(ui.messages);
 
     // Each progress step takes a while, so that the export lasts about a second; the depths
     // logged so far are noted at each.
@@ -474,8 +475,8 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
     ui.onProgressStep = [&] {
         exporting = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        auto lock = doc->Lock();
-        loggedAtStep.push_back(doc->m_nDepthCount);
+        auto lock = DocTestPeer::Lock(*doc);
+        loggedAtStep.push_back(StateOf(*doc).m_nDepthCount);
     };
     // The sounder: fifty lines a second, from the export's first step until after its end.
     std::atomic<bool> sounding{true};
@@ -495,14 +496,14 @@ TEST_F(LogDoc, EveryLineIsLoggedWhileALongExportRuns) {
     sounder.join();
 
     const bool allLogged = Eventually([&] {
-        auto lock = doc->Lock();
-        return doc->m_nDepthCount == sent;
+        auto lock = DocTestPeer::Lock(*doc);
+        return StateOf(*doc).m_nDepthCount == sent;
     });
     receiving = false;
     listening.join();
 
     EXPECT_TRUE(ui.messages.empty()) << testing::PrintToString(ui.messages);
-    EXPECT_TRUE(allLogged) << doc->m_nDepthCount << " of " << sent;
+    EXPECT_TRUE(allLogged) << StateOf(*doc).m_nDepthCount << " of " << sent;
     EXPECT_EQ(datagrams, sent);
     ASSERT_GE(loggedAtStep.size(), 10U);
     EXPECT_GT(loggedAtStep.back(), loggedAtStep.front());  // logged while the export ran
@@ -574,7 +575,7 @@ TEST_F(LogDoc, AnExportThatWouldEatTheLogOrReplaceANodeIsRefused) {
 
     doc->OnLogging();
     doc->OnDepthString("5.5");
-    EXPECT_EQ(doc->m_nDepthCount, 1);
+    EXPECT_EQ(StateOf(*doc).m_nDepthCount, 1);
     EXPECT_EQ(fs::file_size(dir / "survey.dlo"), 3U * 40U);
     EXPECT_EQ(fs::hard_link_count(dir / "survey.dlo"), 2U);
 }
@@ -610,8 +611,8 @@ TEST_F(LogDoc, AnAppendTornByTheSystemIsCutBackAndStopsLoggingOnce) {
             doc->OnFrameTick();
             doc->OnFrameTick();
             std::ostringstream seen;
-            seen << doc->m_nDepthCount << ' ' << doc->m_bLogging << ' ' << shownBeforeTick << ' '
-                 << ui.messages.size() << '\n';
+            seen << StateOf(*doc).m_nDepthCount << ' ' << StateOf(*doc).m_bLogging << ' '
+                 << shownBeforeTick << ' ' << ui.messages.size() << '\n';
             for (const std::string& m : ui.messages) seen << m << '\n';
             const std::string text = seen.str();
             const bool sent =
@@ -666,8 +667,8 @@ class SlowDeviceLog : public CLogFile {
       public:
         explicit Sync(SlowDeviceLog& log) : m_log(log) {}
         bool Run(std::string& error) override {
-            std::future<void>& reader = m_log.m_readers.emplace_back(
-                std::async(std::launch::async, [this] { auto lock = m_log.m_doc->Lock(); }));
+            std::future<void>& reader = m_log.m_readers.emplace_back(std::async(
+                std::launch::async, [this] { auto lock = DocTestPeer::Lock(*m_log.m_doc); }));
             if (reader.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
                 ++m_log.m_lockedDuringSync;
             }
@@ -705,9 +706,9 @@ TEST(LogSync, TheDeviceSyncLeavesTheDocumentFree) {
                                          docPointer, lockedDuringSync, failure, readers);
                                  }});
         docPointer = &doc;
-        doc.m_dgram.m_strDgramAddress = "127.0.0.1";
+        StateOf(doc).m_dgram.m_strDgramAddress = "127.0.0.1";
         doc.OnNewDocument();
-        doc.m_sounder.m_sounderFormat = 4;
+        StateOf(doc).m_sounder.m_sounderFormat = 4;
         const fs::path path =
             fs::temp_directory_path() / ("pelm-sync-" + std::to_string(::getpid()));
         ui.chosenFile = path.string();
@@ -717,7 +718,7 @@ TEST(LogSync, TheDeviceSyncLeavesTheDocumentFree) {
         doc.OnDepthString("12.34");
         for (int tick = 0; tick < 10; ++tick) doc.OnFrameTick();
         EXPECT_EQ(lockedDuringSync, 1);
-        EXPECT_EQ(doc.m_bLogging, failure.empty());
+        EXPECT_EQ(StateOf(doc).m_bLogging, failure.empty());
         if (failure.empty()) {
             doc.OnDepthString("12.35");
             doc.OnLogging();  // off: what was logged goes to the device

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/LoopbackReceiver.h"
 
 namespace pelm::test {
@@ -37,7 +38,7 @@ TEST(NmeaDepth, EachDepthReachesThePlotterAsDptAndDbt) {
     DocFixture f;
     CPelmDoc& d = *f.doc;
     d.CreateDgramSocket(listener.Port());
-    d.m_sounder.m_sounderFormat = kAscii;
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
     ASSERT_TRUE(d.OpenNmeaDepth({"127.0.0.1", plotter.Port()}));
 
     d.OnDepthString("12.34");

@@ -2,6 +2,7 @@
 
 #include "document/PelmDoc.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/LoopbackReceiver.h"
 
 namespace pelm::test {
@@ -22,18 +23,18 @@ TEST(SettingsDialogs, TheParserLayoutIsTakenWholeOnOkOnly) {
         return false;
     };
     f.doc->OnGpsParser();
-    EXPECT_EQ(f.doc->m_parser, PositionSettings::NewDocument());
+    EXPECT_EQ(StateOf(*f.doc).m_parser, PositionSettings::NewDocument());
 
     f.ui.parserDialog = [edit = f.ui.parserDialog](PositionSettings& s) {
         edit(s);
         return true;
     };
     f.doc->OnGpsParser();
-    EXPECT_EQ(f.doc->m_parser.m_startId, "PJK");
-    EXPECT_EQ(f.doc->m_parser.m_idFlags, 3);    // start and end IDs required
-    EXPECT_EQ(f.doc->m_parser.m_minLength, 5);  // "PJK" + "*" + 1
-    EXPECT_EQ(f.doc->m_parser.m_minValues, 8);
-    EXPECT_EQ(f.doc->m_parser.m_positionFormat, "Ea %.2f No %.2f El %.1f (%d)");
+    EXPECT_EQ(StateOf(*f.doc).m_parser.m_startId, "PJK");
+    EXPECT_EQ(StateOf(*f.doc).m_parser.m_idFlags, 3);    // start and end IDs required
+    EXPECT_EQ(StateOf(*f.doc).m_parser.m_minLength, 5);  // "PJK" + "*" + 1
+    EXPECT_EQ(StateOf(*f.doc).m_parser.m_minValues, 8);
+    EXPECT_EQ(StateOf(*f.doc).m_parser.m_positionFormat, "Ea %.2f No %.2f El %.1f (%d)");
     EXPECT_EQ(f.ui.parserDialogs, 2);
 }
 
@@ -51,8 +52,8 @@ TEST(SettingsDialogs, SounderSettingsAndANewSocketNumberOnOk) {
         return true;
     };
     f.doc->OnSounderProperties();
-    EXPECT_EQ(f.doc->m_sounder.m_soundVelocity, 1450);
-    EXPECT_EQ(f.doc->m_dgram.m_nSocketPort, listener.Port());
+    EXPECT_EQ(StateOf(*f.doc).m_sounder.m_soundVelocity, 1450);
+    EXPECT_EQ(StateOf(*f.doc).m_dgram.m_nSocketPort, listener.Port());
 
     f.doc->OnDepthString("3.00");
     // The plain-number format at 1450 m/s: 3.00 m becomes 2.90 m.
@@ -66,8 +67,8 @@ TEST(SettingsDialogs, SounderSettingsAndANewSocketNumberOnOk) {
         return false;
     };
     f.doc->OnSounderProperties();
-    EXPECT_EQ(f.doc->m_sounder.m_soundVelocity, 1450);
-    EXPECT_EQ(f.doc->m_dgram.m_nSocketPort, listener.Port());
+    EXPECT_EQ(StateOf(*f.doc).m_sounder.m_soundVelocity, 1450);
+    EXPECT_EQ(StateOf(*f.doc).m_dgram.m_nSocketPort, listener.Port());
 }
 
 TEST(SettingsDialogs, TheTrackbarShowsTheQaThresholdInWholeSteps) {

@@ -26,6 +26,7 @@
 #ifndef _WIN32
 #include "support/PseudoTerminal.h"
 #endif
+#include "support/DocTestPeer.h"
 #include "support/ScratchDir.h"
 
 namespace pelm::test {
@@ -127,8 +128,8 @@ FileImage SurveyedImage() {
 
 // Gives the document the set-up SurveyedImage holds, as the dialogs and the survey would.
 void Survey(CPelmDoc& d) {
-    auto lock = d.Lock();
-    PositionSettings& p = d.m_parser;
+    auto lock = DocTestPeer::Lock(d);
+    PositionSettings& p = StateOf(d).m_parser;
     p.m_formatDescription = "Trimble GGK";
     p.m_startId = "GGK";
     p.m_endId = "*";
@@ -143,30 +144,30 @@ void Survey(CPelmDoc& d) {
     p.m_minQa = 14;
     p.m_idFlags = 3;
     p.m_limits = {15, -16, 17, -18};
-    d.m_dgram.m_nSocketPort = 1619;
-    d.m_sounder.m_qaThreshold = 20;
-    d.m_sounder.m_soundVelocity = 1521;
+    StateOf(d).m_dgram.m_nSocketPort = 1619;
+    StateOf(d).m_sounder.m_qaThreshold = 20;
+    StateOf(d).m_sounder.m_soundVelocity = 1521;
 
-    d.m_points.AddWaypoint(0, 0, false);
-    d.m_points.m_names.push_back("ALPHA");
-    d.m_points.AddWaypoint(100, 50, false);
-    d.m_points.m_names.push_back("BRAVO 2");
+    StateOf(d).m_points.AddWaypoint(0, 0, false);
+    StateOf(d).m_points.m_names.push_back("ALPHA");
+    StateOf(d).m_points.AddWaypoint(100, 50, false);
+    StateOf(d).m_points.m_names.push_back("BRAVO 2");
     CPelmData fix;
     fix.SetPosition(20, 10, 0.0, false, UtcTime{});
     fix.SetPositionDepth(7.5);
-    d.m_points.AddTrackPoint(fix, false);
-    d.m_points.m_nFrom = 0;
-    d.m_points.m_nTo = 1;
-    d.m_points.SelectLeg();
+    StateOf(d).m_points.AddTrackPoint(fix, false);
+    StateOf(d).m_points.m_nFrom = 0;
+    StateOf(d).m_points.m_nTo = 1;
+    StateOf(d).m_points.SelectLeg();
 
-    CComms& echo = d.m_sounderPort;
+    CComms& echo = StateOf(d).m_sounderPort;
     echo.m_baudIndex = 5;
     echo.m_timeoutIndex = 2;
     echo.m_parityIndex = 1;
     echo.m_flowIndex = 2;
     echo.m_stopIndex = 1;
     echo.m_dataIndex = 3;
-    CComms& gps = d.m_gpsPort;
+    CComms& gps = StateOf(d).m_gpsPort;
     gps.m_baudIndex = 7;
     gps.m_timeoutIndex = 0;
     gps.m_parityIndex = 2;
@@ -217,7 +218,7 @@ std::string ReadAll(const std::string& path) {
 // Reads or changes a document as the user-interface thread does: under its lock.
 template <typename Action>
 auto Locked(CPelmDoc& doc, Action action) {
-    auto lock = doc.Lock();
+    auto lock = DocTestPeer::Lock(doc);
     return action(doc);
 }
 
@@ -307,7 +308,7 @@ TEST_F(SettingsFile, SavedFileFollowsTheLayout) {
         const char* start;
     } cases[] = {
         {"a description past 254 characters",
-         [](CPelmDoc& d) { d.m_parser.m_formatDescription = std::string(300, 'D'); },
+         [](CPelmDoc& d) { StateOf(d).m_parser.m_formatDescription = std::string(300, 'D'); },
          longDescription, "FF 2C 01 44"},
         {"a surveyed set-up", Survey, SurveyedImage(), "0B 54 72 69"},
     };
@@ -334,12 +335,12 @@ TEST_F(SettingsFile, EverySettingSurvivesSaveAndOpen) {
     DocFixture g;
     g.doc->OnNewDocument();
     Locked(*g.doc, [](CPelmDoc& d) {
-        d.m_sounder.m_sounderFormat = 3;
-        d.m_sounder.m_latencyAdjust = true;
-        d.m_parser.m_qaField = 7;
-        d.m_parser.m_multiPart = true;
-        d.m_parser.m_positionFormat = "kept";
-        d.m_dgram.m_strDgramAddress = "127.0.0.2";
+        StateOf(d).m_sounder.m_sounderFormat = 3;
+        StateOf(d).m_sounder.m_latencyAdjust = true;
+        StateOf(d).m_parser.m_qaField = 7;
+        StateOf(d).m_parser.m_multiPart = true;
+        StateOf(d).m_parser.m_positionFormat = "kept";
+        StateOf(d).m_dgram.m_strDgramAddress = "127.0.0.2";
     });
     g.hints.clear();
     ASSERT_TRUE(g.doc->OnOpenDocument(path));
@@ -354,7 +355,7 @@ TEST_F(SettingsFile, EverySettingSurvivesSaveAndOpen) {
     expected.parser.m_positionFormat = "kept";
     expected.dgram.m_strDgramAddress = "127.0.0.2";
     EXPECT_EQ(Describe(g.doc->Setup()), Describe(expected));
-    EXPECT_TRUE(g.doc->m_points.m_bLeg);
+    EXPECT_TRUE(StateOf(*g.doc).m_points.m_bLeg);
 
     // Saved again, the file is the same to the byte.
     EXPECT_EQ(ToHex(SaveAndRead(g)), ToHex(ReadAll(path)));
@@ -367,7 +368,7 @@ TEST_F(SettingsFile, PointsAreTakenAsStored) {
     image.points = {{0.1, -1e-7, 9, -123, 4567, 5}, {1e39, 2.5, 21, 0, 0, 255}};
     ASSERT_TRUE(f.doc->OnOpenDocument(Write("points.dlt", image.Bytes())))
         << testing::PrintToString(f.ui.messages);
-    const CxyzArray& store = f.doc->m_points;
+    const CxyzArray& store = StateOf(*f.doc).m_points;
     ASSERT_EQ(store.GetSize(), 2);
     EXPECT_EQ(store.GetAt(0).m_x, 0.1);
     EXPECT_EQ(store.GetAt(0).m_y, -1e-7);
@@ -554,15 +555,15 @@ class SettingsFilePorts : public SettingsFile {
         SetPortDevicePath(1, echo.SlavePath());
         SetPortDevicePath(2, gps.SlavePath());
         f.ui.serialDialog = [this](CComms& port) {
-            const bool isEcho = &port == &f.doc->m_sounderPort;
+            const bool isEcho = &port == &StateOf(*f.doc).m_sounderPort;
             port.m_port = isEcho ? 1 : 2;
             port.m_baudIndex = isEcho ? 4 : 6;
             return true;
         };
         // Depths as plain numbers; position parts gathered by their labels.
         Locked(*f.doc, [](CPelmDoc& d) {
-            d.m_sounder.m_sounderFormat = 4;
-            d.m_parser.m_multiPart = true;
+            StateOf(d).m_sounder.m_sounderFormat = 4;
+            StateOf(d).m_parser.m_multiPart = true;
         });
     }
     void TearDown() override {
@@ -592,7 +593,7 @@ std::string PortBlocks(std::array<std::int32_t, 7> echo, std::array<std::int32_t
 TEST_F(SettingsFilePorts, AFileSavedWithBothPortsOpenReopensThemWithReaders) {
     f.doc->OnEchoConnect();
     f.doc->OnGpsConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen() && f.doc->m_gpsPort.IsOpen())
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen() && StateOf(*f.doc).m_gpsPort.IsOpen())
         << testing::PrintToString(f.ui.messages);
     const std::string path = Path("ports.dlt");
     ASSERT_TRUE(f.doc->OnSaveDocument(path));
@@ -604,14 +605,14 @@ TEST_F(SettingsFilePorts, AFileSavedWithBothPortsOpenReopensThemWithReaders) {
 
     DocFixture g;
     Locked(*g.doc, [](CPelmDoc& d) {
-        d.m_sounder.m_sounderFormat = 4;
-        d.m_parser.m_multiPart = true;
+        StateOf(d).m_sounder.m_sounderFormat = 4;
+        StateOf(d).m_parser.m_multiPart = true;
     });
     ASSERT_TRUE(g.doc->OnOpenDocument(path));
     EXPECT_TRUE(g.ui.messages.empty()) << testing::PrintToString(g.ui.messages);
     EXPECT_EQ(g.ui.serialDialogs, 0);
-    EXPECT_EQ(g.doc->m_sounderPort.m_port, 1);
-    EXPECT_EQ(g.doc->m_gpsPort.m_port, 2);
+    EXPECT_EQ(StateOf(*g.doc).m_sounderPort.m_port, 1);
+    EXPECT_EQ(StateOf(*g.doc).m_gpsPort.m_port, 2);
     // The line settings in the file reach the devices.
     const termios echoLine = echo.SlaveSettings();
     const termios gpsLine = gps.SlaveSettings();
@@ -620,8 +621,9 @@ TEST_F(SettingsFilePorts, AFileSavedWithBothPortsOpenReopensThemWithReaders) {
 
     echo.Send("4.25\r\n");
     gps.Send("17=first part\r\n");
-    EXPECT_TRUE(Soon(*g.doc, [](CPelmDoc& d) { return d.m_depth == 4.25; }));
-    EXPECT_TRUE(Soon(*g.doc, [](CPelmDoc& d) { return d.m_partBuffer == "17=first part"; }));
+    EXPECT_TRUE(Soon(*g.doc, [](CPelmDoc& d) { return StateOf(d).m_depth == 4.25; }));
+    EXPECT_TRUE(
+        Soon(*g.doc, [](CPelmDoc& d) { return StateOf(d).m_partBuffer == "17=first part"; }));
 }
 
 TEST_F(SettingsFilePorts, APortThatCannotOpenIsReportedOnceAndTheOtherOpens) {
@@ -633,35 +635,36 @@ TEST_F(SettingsFilePorts, APortThatCannotOpenIsReportedOnceAndTheOtherOpens) {
     EXPECT_EQ(f.ui.messages,
               std::vector<std::string>{
                   "Failed to open COM3:\n/nonexistent/pelmlog-tty: No such file or directory"});
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
-    EXPECT_EQ(f.doc->m_sounderPort.m_port, 0);
-    ASSERT_TRUE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    EXPECT_EQ(StateOf(*f.doc).m_sounderPort.m_port, 0);
+    ASSERT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen());
     gps.Send("17=first part\r\n");
-    EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return d.m_partBuffer == "17=first part"; }));
+    EXPECT_TRUE(
+        Soon(*f.doc, [](CPelmDoc& d) { return StateOf(d).m_partBuffer == "17=first part"; }));
 }
 
 // Opening a file while connected replaces each port's reader: the device is held once and
 // read by one reader, and a file that fails to open leaves the connections alone.
 TEST_F(SettingsFilePorts, OpeningWhileConnectedNeverLeavesTwoReadersOnAPort) {
     f.doc->ReopenPorts(OnPort(1), OnPort(2));
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen() && f.doc->m_gpsPort.IsOpen())
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen() && StateOf(*f.doc).m_gpsPort.IsOpen())
         << testing::PrintToString(f.ui.messages);
     const int threads = ThreadCount();
     const std::string path = Path("ports.dlt");
     ASSERT_TRUE(f.doc->OnSaveDocument(path));
 
     // The echo sounder's reader resets the text mode as it leaves; a failed open ends none.
-    Locked(*f.doc, [](CPelmDoc& d) { d.m_textMode = 2; });
+    Locked(*f.doc, [](CPelmDoc& d) { StateOf(d).m_textMode = 2; });
     EXPECT_FALSE(f.doc->OnOpenDocument(Write("cut.dlt", ReadAll(path).substr(0, 100))));
     EXPECT_EQ(f.ui.messages, std::vector<std::string>{kUnexpected});
-    EXPECT_EQ(Locked(*f.doc, [](CPelmDoc& d) { return d.m_textMode; }), 2);
+    EXPECT_EQ(Locked(*f.doc, [](CPelmDoc& d) { return StateOf(d).m_textMode; }), 2);
     f.ui.messages.clear();
 
     ASSERT_TRUE(f.doc->OnOpenDocument(path));
     ASSERT_TRUE(f.doc->OnOpenDocument(path));
     EXPECT_TRUE(f.ui.messages.empty()) << testing::PrintToString(f.ui.messages);
-    EXPECT_TRUE(f.doc->m_sounderPort.IsOpen());
-    EXPECT_TRUE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    EXPECT_TRUE(StateOf(*f.doc).m_gpsPort.IsOpen());
     EXPECT_EQ(OpenCount(echo.SlavePath()), 1);
     EXPECT_EQ(OpenCount(gps.SlavePath()), 1);
     EXPECT_TRUE(Eventually([&] { return ThreadCount() == threads; })) << ThreadCount();
@@ -669,18 +672,19 @@ TEST_F(SettingsFilePorts, OpeningWhileConnectedNeverLeavesTwoReadersOnAPort) {
     const std::ptrdiff_t depthHints = DepthHints();
     echo.Send("11.25\r\n12.25\r\n13.25\r\n");
     gps.Send("17=first part\r\n");
-    EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return d.m_depth == 13.25; }));
+    EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return StateOf(d).m_depth == 13.25; }));
     EXPECT_EQ(DepthHints() - depthHints, 3);
-    EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return d.m_partBuffer == "17=first part"; }));
+    EXPECT_TRUE(
+        Soon(*f.doc, [](CPelmDoc& d) { return StateOf(d).m_partBuffer == "17=first part"; }));
 }
 
 TEST_F(SettingsFilePorts, SavingNeverStartsOrStopsAReader) {
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
     echo.Send("5.25\r\n");
-    ASSERT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return d.m_depth == 5.25; }));
+    ASSERT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return StateOf(d).m_depth == 5.25; }));
     // A reader leaving would zero the depth and reset the text mode.
-    Locked(*f.doc, [](CPelmDoc& d) { d.m_textMode = 2; });
+    Locked(*f.doc, [](CPelmDoc& d) { StateOf(d).m_textMode = 2; });
     const int threads = ThreadCount();
 
     const std::string saved = SaveAndRead(f);
@@ -688,18 +692,18 @@ TEST_F(SettingsFilePorts, SavingNeverStartsOrStopsAReader) {
     EXPECT_EQ(ToHex(saved.substr(saved.size() - 56)),
               ToHex(PortBlocks({1, 4, 1, 0, 0, 0, 0}, {0, 3, 1, 0, 0, 0, 0})));
     EXPECT_TRUE(f.ui.messages.empty()) << testing::PrintToString(f.ui.messages);
-    EXPECT_TRUE(f.doc->m_sounderPort.IsOpen());
-    EXPECT_FALSE(f.doc->m_gpsPort.IsOpen());
+    EXPECT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_gpsPort.IsOpen());
     EXPECT_EQ(ThreadCount(), threads);
     EXPECT_EQ(OpenCount(echo.SlavePath()), 1);
     EXPECT_EQ(OpenCount(gps.SlavePath()), 0);
     Locked(*f.doc, [](CPelmDoc& d) {
-        EXPECT_EQ(d.m_textMode, 2);
-        EXPECT_EQ(d.m_depth, 5.25);
+        EXPECT_EQ(StateOf(d).m_textMode, 2);
+        EXPECT_EQ(StateOf(d).m_depth, 5.25);
     });
 
     echo.Send("6.25\r\n");
-    EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return d.m_depth == 6.25; }));
+    EXPECT_TRUE(Soon(*f.doc, [](CPelmDoc& d) { return StateOf(d).m_depth == 6.25; }));
 }
 #endif
 

@@ -15,6 +15,7 @@
 #include "shell/CommandIds.h"
 #include "shell/Commands.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/ScratchDir.h"
 
 namespace pelm::test {
@@ -51,13 +52,13 @@ class Waypoints : public ::testing::Test, public DocFixture {
         doc->OnWaypointSave();
     }
     void AddGrid(double x, double y, const char* name) {
-        doc->m_points.AddWaypoint(x, y, false);
-        doc->m_points.m_names.push_back(name);
+        StateOf(*doc).m_points.AddWaypoint(x, y, false);
+        StateOf(*doc).m_points.m_names.push_back(name);
     }
     // The waypoints as grid coordinates: the store holds grid values as given, to single
     // precision.
     void ExpectWaypoints(const std::vector<Expected>& expected) {
-        const CxyzArray& store = doc->m_points;
+        const CxyzArray& store = StateOf(*doc).m_points;
         ASSERT_EQ(store.WaypointCount(), static_cast<int>(expected.size()));
         ASSERT_EQ(store.m_names.size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -103,7 +104,7 @@ TEST_F(Waypoints, LoadTakesEachEndedLineWithTwoNumbersAndItsFirstWord) {
          "1 2 " + std::string(150, 'n') + "\r\n",
          {{1, 2, std::string(99, 'n')}}},
     };
-    doc->m_parser.m_geographic = false;
+    StateOf(*doc).m_parser.m_geographic = false;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Load(Write("in.xyz", c.bytes));
@@ -134,35 +135,35 @@ TEST_F(Waypoints, LoadSkipsLinesWhoseNumbersPlaceNoPoint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.geographic ? "degrees" : "grid");
-        doc->m_parser.m_geographic = c.geographic;
+        StateOf(*doc).m_parser.m_geographic = c.geographic;
         Load(Write("in.xyz", c.bytes));
-        EXPECT_EQ(doc->m_points.m_names, c.names);
-        EXPECT_EQ(doc->m_points.WaypointCount(), static_cast<int>(c.names.size()));
+        EXPECT_EQ(StateOf(*doc).m_points.m_names, c.names);
+        EXPECT_EQ(StateOf(*doc).m_points.WaypointCount(), static_cast<int>(c.names.size()));
     }
     EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(Waypoints, LoadReplacesTheWaypointsAndDropsTheLegButKeepsTheTrack) {
-    doc->m_parser.m_geographic = false;
+    StateOf(*doc).m_parser.m_geographic = false;
     AddGrid(0, 0, "A");
     AddGrid(100, 50, "B");
-    doc->m_points.m_nFrom = 0;
-    doc->m_points.m_nTo = 1;
-    ASSERT_TRUE(doc->m_points.SelectLeg());
-    doc->m_points.AddTrackPoint(*doc->m_pRecord, false);
-    ASSERT_EQ(doc->m_points.GetSize(), 3);
+    StateOf(*doc).m_points.m_nFrom = 0;
+    StateOf(*doc).m_points.m_nTo = 1;
+    ASSERT_TRUE(StateOf(*doc).m_points.SelectLeg());
+    StateOf(*doc).m_points.AddTrackPoint(*StateOf(*doc).m_pRecord, false);
+    ASSERT_EQ(StateOf(*doc).m_points.GetSize(), 3);
 
     Load(Write("one.xyz", "5 6 C\r\n"));
     ExpectWaypoints({{5, 6, "C"}});
-    EXPECT_EQ(doc->m_points.GetSize(), 2);
-    EXPECT_EQ(doc->m_points.m_nFrom, -1);
-    EXPECT_EQ(doc->m_points.m_nTo, -1);
-    EXPECT_FALSE(doc->m_points.m_bLeg);
+    EXPECT_EQ(StateOf(*doc).m_points.GetSize(), 2);
+    EXPECT_EQ(StateOf(*doc).m_points.m_nFrom, -1);
+    EXPECT_EQ(StateOf(*doc).m_points.m_nTo, -1);
+    EXPECT_FALSE(StateOf(*doc).m_points.m_bLeg);
     EXPECT_EQ(hints, std::vector<int>{kHintPoints});
 }
 
 TEST_F(Waypoints, LoadOfAFileThatCannotBeReadTellsOnceAndChangesNothing) {
-    doc->m_parser.m_geographic = false;
+    StateOf(*doc).m_parser.m_geographic = false;
     AddGrid(1, 2, "A");
     const std::string missing = Path("missing.xyz");
     struct Case {
@@ -196,7 +197,7 @@ TEST_F(Waypoints, LoadOfAFileThatCannotBeReadTellsOnceAndChangesNothing) {
 TEST_F(Waypoints, SaveWritesEachWaypointLineAndLoadReadsItBack) {
     // 2.5 degrees is 277777.78 store units, whose nearest single is 277777.78125: 2.50000003125
     // degrees. -33.25 is -3694444.44 units, stored as -3694444.5: -33.2500005 degrees.
-    doc->m_parser.m_geographic = true;
+    StateOf(*doc).m_parser.m_geographic = true;
     std::vector<WaypointEntry> entries = {{2.5, -33.25, "P1"}, {-4.5, 45.0, "P2"}};
     ui.enterWaypoint = [&](WaypointEntry& entry) {
         entry = entries.front();
@@ -213,12 +214,12 @@ TEST_F(Waypoints, SaveWritesEachWaypointLineAndLoadReadsItBack) {
 
     doc->OnWaypointClear();
     Load(Path("geo.xyz"));
-    EXPECT_EQ(doc->m_points.m_names, (std::vector<std::string>{"P1", "P2"}));
+    EXPECT_EQ(StateOf(*doc).m_points.m_names, (std::vector<std::string>{"P1", "P2"}));
     Save(Path("again.xyz"));
     EXPECT_EQ(Read(Path("again.xyz")), geographic);
 
     // Grid values keep two decimals; 500000.3 is held as the single 500000.3125.
-    doc->m_parser.m_geographic = false;
+    StateOf(*doc).m_parser.m_geographic = false;
     doc->OnWaypointClear();
     AddGrid(1234.5, 500000.3, "B");
     Save(Path("grid.xyz"));
@@ -243,9 +244,9 @@ TEST_F(Waypoints, SaveThatFailsTellsWhyAndLeavesNoFile) {
 }
 
 TEST_F(Waypoints, EnterAddsTheDialogsPositionAndNameOnlyOnOk) {
-    doc->m_parser.m_geographic = true;
+    StateOf(*doc).m_parser.m_geographic = true;
     doc->OnWaypointEnter();  // no answer: Cancel
-    EXPECT_EQ(doc->m_points.WaypointCount(), 0);
+    EXPECT_EQ(StateOf(*doc).m_points.WaypointCount(), 0);
     EXPECT_TRUE(hints.empty());
 
     ui.enterWaypoint = [](WaypointEntry& entry) {
@@ -253,14 +254,14 @@ TEST_F(Waypoints, EnterAddsTheDialogsPositionAndNameOnlyOnOk) {
         return true;
     };
     doc->OnWaypointEnter();
-    ASSERT_EQ(doc->m_points.WaypointCount(), 1);
-    EXPECT_EQ(doc->m_points.WaypointLine(0), "-4.50000000 -33.25000050 Buoy\r\n");
+    ASSERT_EQ(StateOf(*doc).m_points.WaypointCount(), 1);
+    EXPECT_EQ(StateOf(*doc).m_points.WaypointLine(0), "-4.50000000 -33.25000050 Buoy\r\n");
     EXPECT_EQ(hints, std::vector<int>{kHintPosition});
 }
 
 // Whatever a dialog answers, the store takes no point off the globe, and the surveyor is told.
 TEST_F(Waypoints, EnterRefusesAPositionOffTheGlobe) {
-    doc->m_parser.m_geographic = true;
+    StateOf(*doc).m_parser.m_geographic = true;
     for (const WaypointEntry& answer : std::vector<WaypointEntry>{
              {std::nan(""), 0, "A"}, {0, INFINITY, "B"}, {180.5, 0, "C"}, {0, -90.25, "D"}}) {
         ui.messages.clear();
@@ -269,7 +270,7 @@ TEST_F(Waypoints, EnterRefusesAPositionOffTheGlobe) {
             return true;
         };
         doc->OnWaypointEnter();
-        EXPECT_EQ(doc->m_points.WaypointCount(), 0) << answer.name;
+        EXPECT_EQ(StateOf(*doc).m_points.WaypointCount(), 0) << answer.name;
         EXPECT_EQ(ui.messages.size(), 1u) << answer.name;
     }
     EXPECT_TRUE(hints.empty());
@@ -294,9 +295,9 @@ TEST_F(Waypoints, MarkTakesTheLegTheSurveyorSelects) {
     AddGrid(0, 100, "C");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        doc->m_points.m_nFrom = 0;
-        doc->m_points.m_nTo = 1;
-        doc->m_points.SelectLeg();
+        StateOf(*doc).m_points.m_nFrom = 0;
+        StateOf(*doc).m_points.m_nTo = 1;
+        StateOf(*doc).m_points.SelectLeg();
         hints.clear();
         ui.selectWaypoint = [&](const std::vector<std::string>& names, int& from, int& to) {
             EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
@@ -307,9 +308,9 @@ TEST_F(Waypoints, MarkTakesTheLegTheSurveyorSelects) {
             return true;
         };
         doc->OnWaypointMark();
-        EXPECT_EQ(doc->m_points.m_nFrom, c.takenFrom);
-        EXPECT_EQ(doc->m_points.m_nTo, c.takenTo);
-        EXPECT_EQ(doc->m_points.m_bLeg, c.leg);
+        EXPECT_EQ(StateOf(*doc).m_points.m_nFrom, c.takenFrom);
+        EXPECT_EQ(StateOf(*doc).m_points.m_nTo, c.takenTo);
+        EXPECT_EQ(StateOf(*doc).m_points.m_bLeg, c.leg);
         EXPECT_EQ(hints, std::vector<int>{kHintPosition});
     }
 
@@ -320,16 +321,16 @@ TEST_F(Waypoints, MarkTakesTheLegTheSurveyorSelects) {
         return false;
     };
     doc->OnWaypointMark();
-    EXPECT_EQ(doc->m_points.m_nFrom, -1);
-    EXPECT_EQ(doc->m_points.m_nTo, 2);
+    EXPECT_EQ(StateOf(*doc).m_points.m_nFrom, -1);
+    EXPECT_EQ(StateOf(*doc).m_points.m_nTo, 2);
     EXPECT_TRUE(hints.empty());
 }
 
 TEST_F(Waypoints, CommandsReachTheDocumentAndClearKeepsTheTrack) {
     CommandContext context{doc.get(), nullptr, nullptr};
-    doc->m_parser.m_geographic = true;
+    StateOf(*doc).m_parser.m_geographic = true;
     AddGrid(1, 2, "A");
-    doc->m_points.AddTrackPoint(*doc->m_pRecord, false);
+    StateOf(*doc).m_points.AddTrackPoint(*StateOf(*doc).m_pRecord, false);
 
     ASSERT_TRUE(ExecuteCommand(cmd::kWaypointLoad, context));
     ASSERT_TRUE(ExecuteCommand(cmd::kWaypointSave, context));
@@ -340,9 +341,9 @@ TEST_F(Waypoints, CommandsReachTheDocumentAndClearKeepsTheTrack) {
     EXPECT_TRUE(hints.empty());
 
     ASSERT_TRUE(ExecuteCommand(cmd::kWaypointClear, context));
-    EXPECT_EQ(doc->m_points.WaypointCount(), 0);
-    EXPECT_TRUE(doc->m_points.m_names.empty());
-    EXPECT_EQ(doc->m_points.GetSize(), 1);
+    EXPECT_EQ(StateOf(*doc).m_points.WaypointCount(), 0);
+    EXPECT_TRUE(StateOf(*doc).m_points.m_names.empty());
+    EXPECT_EQ(StateOf(*doc).m_points.GetSize(), 1);
     EXPECT_EQ(hints, std::vector<int>{kHintPoints});
     EXPECT_FALSE(QueryCommand(cmd::kWaypointSave, context).enabled);
 }

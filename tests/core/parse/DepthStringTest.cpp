@@ -5,6 +5,7 @@
 
 #include "document/Hints.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/LoopbackReceiver.h"
 
 namespace pelm::test {
@@ -21,12 +22,12 @@ constexpr int kAscii = 4;
 struct SounderFixture : DocFixture {
     SounderFixture() {
         doc->CreateDgramSocket(listener.Port());
-        doc->m_sounderIndex = 7;
-        doc->m_sounderAux = 1.5;
-        doc->m_sounderStatus = 42;
-        doc->m_heave = 0.25;
-        doc->m_depthText = "before";
-        doc->m_depthTimeout = 123;
+        StateOf(*doc).m_sounderIndex = 7;
+        StateOf(*doc).m_sounderAux = 1.5;
+        StateOf(*doc).m_sounderStatus = 42;
+        StateOf(*doc).m_heave = 0.25;
+        StateOf(*doc).m_depthText = "before";
+        StateOf(*doc).m_depthTimeout = 123;
         clock.utc = {2018, 6, 4, 14, 9, 5, 7, 250};
     }
     LoopbackReceiver listener;
@@ -102,37 +103,37 @@ TEST(DepthString, EachFormatReadsItsSentences) {
                      std::to_string(c.soundVelocity) + " m/s: \"" + c.line + "\"");
         SounderFixture f;
         CPelmDoc& d = *f.doc;
-        d.m_sounder.m_sounderFormat = c.format;
-        d.m_sounder.m_soundVelocity = c.soundVelocity;
+        StateOf(d).m_sounder.m_sounderFormat = c.format;
+        StateOf(d).m_sounder.m_soundVelocity = c.soundVelocity;
 
         d.OnDepthString(c.line);
 
-        EXPECT_TRUE(d.m_depthHandlerIdle);
-        EXPECT_EQ(d.m_sounderIndex, c.sounderIndex);
-        EXPECT_DOUBLE_EQ(d.m_sounderAux, c.sounderAux);
+        EXPECT_TRUE(StateOf(d).m_depthHandlerIdle);
+        EXPECT_EQ(StateOf(d).m_sounderIndex, c.sounderIndex);
+        EXPECT_DOUBLE_EQ(StateOf(d).m_sounderAux, c.sounderAux);
         if (c.good) {
-            EXPECT_NEAR(d.m_depth, c.depth, 1e-9);
-            EXPECT_EQ(d.m_qa, c.qa);
-            EXPECT_EQ(d.m_heave, 0.25);
+            EXPECT_NEAR(StateOf(d).m_depth, c.depth, 1e-9);
+            EXPECT_EQ(StateOf(d).m_qa, c.qa);
+            EXPECT_EQ(StateOf(d).m_heave, 0.25);
             EXPECT_EQ(f.listener.Receive(), std::optional<std::string>(c.datagram));
             char text[64];
             std::snprintf(text, sizeof text, "Depth %5.2f QA %d", c.depth, c.qa);
-            EXPECT_EQ(d.m_depthText, text);
-            const LOGRECORD& r = d.m_pRecord->Record();
+            EXPECT_EQ(StateOf(d).m_depthText, text);
+            const LOGRECORD& r = StateOf(d).m_pRecord->Record();
             EXPECT_EQ(r.bType, REC_DEPTH);
             EXPECT_EQ(r.bQA, c.qa);
             EXPECT_NEAR(r.nValue / 100.0, c.depth, 0.01);
             EXPECT_EQ(r.stTime.wYear, 2018);
             EXPECT_EQ(r.stTime.wMilliseconds, 250);
-            EXPECT_EQ(d.m_depthTimeout, 500);
+            EXPECT_EQ(StateOf(d).m_depthTimeout, 500);
             EXPECT_EQ(f.hints, std::vector<int>{kHintDepth});
         } else {
-            EXPECT_EQ(d.m_depth, 0.0);
-            EXPECT_EQ(d.m_heave, 0.0);
+            EXPECT_EQ(StateOf(d).m_depth, 0.0);
+            EXPECT_EQ(StateOf(d).m_heave, 0.0);
             EXPECT_TRUE(f.listener.NothingBeforeMarker());
-            EXPECT_EQ(d.m_depthText, "before");
-            EXPECT_EQ(d.m_pRecord->Record().bType, 0);
-            EXPECT_EQ(d.m_depthTimeout, 123);
+            EXPECT_EQ(StateOf(d).m_depthText, "before");
+            EXPECT_EQ(StateOf(d).m_pRecord->Record().bType, 0);
+            EXPECT_EQ(StateOf(d).m_depthTimeout, 123);
             EXPECT_TRUE(f.hints.empty());
         }
         EXPECT_TRUE(f.ui.beeps.empty());
@@ -144,24 +145,24 @@ TEST(DepthString, PositionSentencesOnTheSounderPortGoToThePositionParser) {
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47";
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_parser.m_startId = "GGA";
-    d.m_depth = 3.0;
-    d.m_qa = 55;
+    StateOf(d).m_parser.m_startId = "GGA";
+    StateOf(d).m_depth = 3.0;
+    StateOf(d).m_qa = 55;
 
     d.OnDepthString(gga);
-    EXPECT_EQ(d.m_depth, 3.0);
-    EXPECT_EQ(d.m_qa, 55);
-    EXPECT_EQ(d.m_heave, 0.25);
-    EXPECT_EQ(d.m_depthText, "before");
+    EXPECT_EQ(StateOf(d).m_depth, 3.0);
+    EXPECT_EQ(StateOf(d).m_qa, 55);
+    EXPECT_EQ(StateOf(d).m_heave, 0.25);
+    EXPECT_EQ(StateOf(d).m_depthText, "before");
     EXPECT_TRUE(f.hints.empty());
     EXPECT_TRUE(f.listener.NothingBeforeMarker());
-    EXPECT_TRUE(d.m_depthHandlerIdle);
+    EXPECT_TRUE(StateOf(d).m_depthHandlerIdle);
 
     // A start ID at the very start is no pass-through: the line is read as a depth sentence.
-    d.m_parser.m_startId = "$GP";
+    StateOf(d).m_parser.m_startId = "$GP";
     d.OnDepthString(gga);
-    EXPECT_EQ(d.m_depth, 0.0);
-    EXPECT_EQ(d.m_qa, 100);
+    EXPECT_EQ(StateOf(d).m_depth, 0.0);
+    EXPECT_EQ(StateOf(d).m_qa, 100);
 }
 
 TEST(DepthString, PassedThroughPositionsReportTimeOutAndDebugResult) {
@@ -169,59 +170,59 @@ TEST(DepthString, PassedThroughPositionsReportTimeOutAndDebugResult) {
     const std::string shortFix = "xGGA1";
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_parser.m_startId = "GGA";
-    d.m_positionText = "kept";
+    StateOf(d).m_parser.m_startId = "GGA";
+    StateOf(d).m_positionText = "kept";
 
-    d.m_positionTimeout = 0;
+    StateOf(d).m_positionTimeout = 0;
     d.OnDepthString(shortFix);
-    EXPECT_EQ(d.m_positionText, "kept");
+    EXPECT_EQ(StateOf(d).m_positionText, "kept");
 
-    d.m_positionTimeout = -1;
+    StateOf(d).m_positionTimeout = -1;
     d.OnDepthString(shortFix);
-    EXPECT_EQ(d.m_positionText, "Position T/Out");
+    EXPECT_EQ(StateOf(d).m_positionText, "Position T/Out");
 
-    d.m_debug = true;
+    StateOf(d).m_debug = true;
     d.OnDepthString(shortFix);
-    EXPECT_EQ(d.m_positionText, "String too short");
+    EXPECT_EQ(StateOf(d).m_positionText, "String too short");
     EXPECT_TRUE(f.ui.beeps.empty());
 }
 
 TEST(DepthString, AnEmptyLineChangesNothing) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_depth = 3.0;
-    d.m_qa = 55;
+    StateOf(d).m_depth = 3.0;
+    StateOf(d).m_qa = 55;
     d.OnDepthString("");
-    EXPECT_EQ(d.m_depth, 3.0);
-    EXPECT_EQ(d.m_heave, 0.25);
-    EXPECT_EQ(d.m_qa, 55);
-    EXPECT_TRUE(d.m_depthHandlerIdle);
+    EXPECT_EQ(StateOf(d).m_depth, 3.0);
+    EXPECT_EQ(StateOf(d).m_heave, 0.25);
+    EXPECT_EQ(StateOf(d).m_qa, 55);
+    EXPECT_TRUE(StateOf(d).m_depthHandlerIdle);
     EXPECT_TRUE(f.listener.NothingBeforeMarker());
 }
 
 TEST(DepthString, LatencyStampDatesTheSoundingOnTheTickCount) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounder.m_sounderFormat = kAscii;
-    d.m_sounder.m_latencyAdjust = true;
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
+    StateOf(d).m_sounder.m_latencyAdjust = true;
     // 40 characters: 41 ms on the line; 15 m at 1500 m/s: 10 ms in the water.
     const std::string line = "15.0" + std::string(36, ' ');
     ASSERT_EQ(line.size(), 40U);
 
-    d.m_sounderPort.m_lastLineTick = 100000;
+    StateOf(d).m_sounderPort.m_lastLineTick = 100000;
     d.OnDepthString(line);
     EXPECT_EQ(f.listener.Receive(),
               std::optional<std::string>("7 15.00   0   0  0.25  1.5 100 42 99949"));
 
     // Just after the tick count wrapped, the stamp wraps with it.
-    d.m_sounderPort.m_lastLineTick = 5;
+    StateOf(d).m_sounderPort.m_lastLineTick = 5;
     d.OnDepthString(line);
     EXPECT_EQ(f.listener.Receive(),
               std::optional<std::string>("7 15.00   0   0  0.25  1.5 100 42 -46"));
 
     // The stamp uses the rescaled depth and the chosen velocity: 16 m at 1600 m/s is 10 ms.
-    d.m_sounder.m_soundVelocity = 1600;
-    d.m_sounderPort.m_lastLineTick = 100000;
+    StateOf(d).m_sounder.m_soundVelocity = 1600;
+    StateOf(d).m_sounderPort.m_lastLineTick = 100000;
     d.OnDepthString(line);
     EXPECT_EQ(f.listener.Receive(),
               std::optional<std::string>("7 16.00   0   0  0.25  1.5 100 42 99949"));
@@ -230,63 +231,63 @@ TEST(DepthString, LatencyStampDatesTheSoundingOnTheTickCount) {
 TEST(DepthString, TextModesAndDebugMode) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_pitch = 3.0;
-    d.m_roll = -1.0;
+    StateOf(d).m_pitch = 3.0;
+    StateOf(d).m_roll = -1.0;
     const std::string line = "1 4.50 0.0 0.0 0.0 12.5 100 24";
 
-    d.m_textMode = 2;
+    StateOf(d).m_textMode = 2;
     d.OnDepthString(line);
-    EXPECT_EQ(d.m_depthText, "Pitch   3 Roll  -1 (24)");
+    EXPECT_EQ(StateOf(d).m_depthText, "Pitch   3 Roll  -1 (24)");
 
-    d.m_textMode = 0;
-    d.m_depthText = "unchanged";
+    StateOf(d).m_textMode = 0;
+    StateOf(d).m_depthText = "unchanged";
     d.OnDepthString(line);
-    EXPECT_EQ(d.m_depthText, "unchanged");
+    EXPECT_EQ(StateOf(d).m_depthText, "unchanged");
     EXPECT_TRUE(f.ui.beeps.empty());
 
     // Debug: the raw line and a beep per good depth; datagram and record as usual.
-    d.m_debug = true;
-    d.m_textMode = 1;
+    StateOf(d).m_debug = true;
+    StateOf(d).m_textMode = 1;
     f.hints.clear();
     while (f.listener.Receive(0)) {
     }
     d.OnDepthString(line);
-    EXPECT_EQ(d.m_depthText, line);
+    EXPECT_EQ(StateOf(d).m_depthText, line);
     EXPECT_EQ(f.ui.beeps, std::vector<BeepKind>{BeepKind::Ok});
     EXPECT_EQ(f.listener.Receive(),
               std::optional<std::string>("1  4.50   3  -1  0.25  0.0 100 24 0"));
-    EXPECT_EQ(d.m_pRecord->Record().nValue, 450);
-    EXPECT_EQ(d.m_pRecord->Record().dX, 3.0);
-    EXPECT_EQ(d.m_pRecord->Record().dY, -1.0);
-    EXPECT_EQ(d.m_pRecord->Record().fZ, 0.25F);
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, 450);
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().dX, 3.0);
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().dY, -1.0);
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().fZ, 0.25F);
     EXPECT_EQ(f.hints, std::vector<int>{kHintDepth});
 
     // A refused line in debug mode neither shows nor beeps.
     d.OnDepthString("x");
-    EXPECT_EQ(d.m_depthText, line);
+    EXPECT_EQ(StateOf(d).m_depthText, line);
     EXPECT_EQ(f.ui.beeps.size(), 1U);
 }
 
 TEST(DepthString, DepthsBeyondTheRecordRangeStillGoOutWhole) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_sounder.m_sounderFormat = kAscii;
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
     d.OnDepthString("1000");
     EXPECT_EQ(f.listener.Receive(),
               std::optional<std::string>("7 1000.00   0   0  0.25  1.5 100 42 0"));
-    EXPECT_EQ(d.m_depthText, "Depth 1000.00 QA 100");
-    EXPECT_EQ(d.m_pRecord->Record().nValue, 32767);
+    EXPECT_EQ(StateOf(d).m_depthText, "Depth 1000.00 QA 100");
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, 32767);
     d.OnDepthString("-1e300");
-    EXPECT_EQ(d.m_pRecord->Record().nValue, -32768);
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, -32768);
 }
 
 TEST(DepthString, WithoutALogFileLoggingCountsNothing) {
     SounderFixture f;
     CPelmDoc& d = *f.doc;
-    d.m_bLogging = true;
+    StateOf(d).m_bLogging = true;
     d.OnDepthString("3 12.34 2.5 0.0 0.0 0.0 85 24");
-    EXPECT_EQ(d.m_nDepthCount, 0);
-    EXPECT_EQ(d.m_depth, 12.34);
+    EXPECT_EQ(StateOf(d).m_nDepthCount, 0);
+    EXPECT_EQ(StateOf(d).m_depth, 12.34);
 }
 
 // The record holds the depth's whole centimetres as written, in every format and in every
@@ -314,25 +315,26 @@ TEST(DepthString, TheRecordHoldsTheCentimetresAsWritten) {
         for (const auto& format : formats) {
             SounderFixture f;
             CPelmDoc& d = *f.doc;
-            d.m_sounder.m_sounderFormat = format.format;
+            StateOf(d).m_sounder.m_sounderFormat = format.format;
             const std::string line = format.line(depth.written);
             d.OnDepthString(line);
-            EXPECT_EQ(d.m_pRecord->Record().bType, REC_DEPTH) << line;
-            EXPECT_EQ(d.m_pRecord->Record().nValue, depth.centimetres) << line;
+            EXPECT_EQ(StateOf(d).m_pRecord->Record().bType, REC_DEPTH) << line;
+            EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, depth.centimetres) << line;
             // The fix that follows carries the same depth, grid and geographic alike.
             for (const bool geographic : {false, true}) {
-                d.m_parser.m_geographic = geographic;
-                d.m_parser.m_startId.clear();
-                d.m_parser.m_idFlags = 0;
-                d.m_parser.m_xField = 1;
-                d.m_parser.m_yField = 2;
-                d.m_parser.m_qaField = 0;
-                d.m_parser.m_minLength = 1;
-                d.m_parser.m_minValues = 2;
-                d.m_parser.m_limits = kGeographicLimits;
+                StateOf(d).m_parser.m_geographic = geographic;
+                StateOf(d).m_parser.m_startId.clear();
+                StateOf(d).m_parser.m_idFlags = 0;
+                StateOf(d).m_parser.m_xField = 1;
+                StateOf(d).m_parser.m_yField = 2;
+                StateOf(d).m_parser.m_qaField = 0;
+                StateOf(d).m_parser.m_minLength = 1;
+                StateOf(d).m_parser.m_minValues = 2;
+                StateOf(d).m_parser.m_limits = kGeographicLimits;
                 ASSERT_EQ(d.ParsePosition("1000.0 2000.0"), 0) << line;
-                EXPECT_EQ(d.m_pRecord->Record().bType, geographic ? REC_LATLONG : REC_POSITION);
-                EXPECT_EQ(d.m_pRecord->Record().nValue, depth.centimetres) << line;
+                EXPECT_EQ(StateOf(d).m_pRecord->Record().bType,
+                          geographic ? REC_LATLONG : REC_POSITION);
+                EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, depth.centimetres) << line;
             }
         }
     }
@@ -351,9 +353,9 @@ TEST(DepthString, TheRecordHoldsTheCentimetresAsWritten) {
                 {kNmea, "$SDDPT,2.00,0.017*hh", 201}};
     for (const auto& c : more) {
         SounderFixture f;
-        f.doc->m_sounder.m_sounderFormat = c.format;
+        StateOf(*f.doc).m_sounder.m_sounderFormat = c.format;
         f.doc->OnDepthString(c.line);
-        EXPECT_EQ(f.doc->m_pRecord->Record().nValue, c.centimetres) << c.line;
+        EXPECT_EQ(StateOf(*f.doc).m_pRecord->Record().nValue, c.centimetres) << c.line;
     }
 }
 

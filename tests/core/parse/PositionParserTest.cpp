@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "comms/PortMap.h"
-#include "comms/ReaderThreads.h"
 #include "document/Hints.h"
+#include "parse/PositionParts.h"
 #include "parse/PositionSettings.h"
 #include "support/DocFixture.h"
 #ifndef _WIN32
 #include "support/PseudoTerminal.h"
 #endif
+#include "support/DocTestPeer.h"
 #include "support/Visible.h"
 
 namespace pelm::test {
@@ -27,8 +28,8 @@ constexpr int kAts = 6;
 
 // The layout a surveyor sets in the parser dialog: a preset, then OK.
 void UsePreset(CPelmDoc& doc, int preset) {
-    ApplyPositionPreset(preset, doc.m_parser);
-    doc.m_parser.Derive();
+    ApplyPositionPreset(preset, StateOf(doc).m_parser);
+    StateOf(doc).m_parser.Derive();
 }
 
 // A new document with a position layout, its depth at 12.5 m, nothing raised yet.
@@ -36,13 +37,14 @@ struct ParserFixture : DocFixture {
     explicit ParserFixture(void (*layout)(CPelmDoc&) = nullptr) {
         doc->OnNewDocument();
         if (layout != nullptr) layout(*doc);
-        doc->m_depth = 12.5;
+        StateOf(*doc).m_depth = 12.5;
         hints.clear();
     }
     // Each line as the GPS reader hands it on: parts joined when the layout is multi-part.
     int Parse(const std::string& received) {
-        const std::string line =
-            doc->m_parser.m_multiPart ? JoinPositionParts(doc->m_partBuffer, received) : received;
+        const std::string line = StateOf(*doc).m_parser.m_multiPart
+                                     ? JoinPositionParts(StateOf(*doc).m_partBuffer, received)
+                                     : received;
         return doc->ParsePosition(line);
     }
 };
@@ -70,7 +72,7 @@ const SentenceCase kSentences[] = {
     {"west and south are negative; limits bound the unsigned values",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_parser.m_limits = {0, 40, 20, 50};
+         StateOf(d).m_parser.m_limits = {0, 40, 20, 50};
      },
      {"$GPGGA,123519,4807.038,S,01131.000,W,4,08,0.9,545.4,M,46.9,M,,*47"},
      0,
@@ -85,14 +87,14 @@ const SentenceCase kSentences[] = {
     {"longitude 11.5 against right edge 11",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_parser.m_limits = {0, -90, 11, 90};
+         StateOf(d).m_parser.m_limits = {0, -90, 11, 90};
      },
      {"$GPGGA,123519,4807.038,N,01130.000,E,4,08,0.9,545.4,M,46.9,M,,*47"},
      6},
     {"longitude 10.99 inside right edge 11",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_parser.m_limits = {0, -90, 11, 90};
+         StateOf(d).m_parser.m_limits = {0, -90, 11, 90};
      },
      {"$GPGGA,123519,4807.038,N,01059.400,E,4,08,0.9,545.4,M,46.9,M,,*47"},
      0,
@@ -103,7 +105,7 @@ const SentenceCase kSentences[] = {
     {"latitude on the bottom edge",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_parser.m_limits = {0, 40, 20, 48};
+         StateOf(d).m_parser.m_limits = {0, 40, 20, 48};
      },
      {kGgaLine},
      6},
@@ -163,8 +165,8 @@ const SentenceCase kSentences[] = {
     {"end ID required and missing",
      [](CPelmDoc& d) {
          UsePreset(d, kGga);
-         d.m_parser.m_endId = "*47";
-         d.m_parser.Derive();
+         StateOf(d).m_parser.m_endId = "*47";
+         StateOf(d).m_parser.Derive();
      },
      {"$GPGGA,123519,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,*48"},
      3},
@@ -190,15 +192,15 @@ const SentenceCase kSentences[] = {
     {"a QA position beyond the numbers reads 0",
      [](CPelmDoc& d) {
          UsePreset(d, kXyz);
-         d.m_parser.m_qaField = 9;
-         d.m_parser.m_minQa = 1;
+         StateOf(d).m_parser.m_qaField = 9;
+         StateOf(d).m_parser.m_minQa = 1;
      },
      {"1 2 3"},
      5},
     {"an X position beyond the twelve slots reads 0",
      [](CPelmDoc& d) {
          UsePreset(d, kXyz);
-         d.m_parser.m_xField = 13;
+         StateOf(d).m_parser.m_xField = 13;
      },
      {"7 8 9"},
      0,
@@ -220,8 +222,8 @@ TEST(PositionParser, SentenceTable) {
     for (const SentenceCase& c : kSentences) {
         ParserFixture f(c.layout);
         CPelmDoc& d = *f.doc;
-        d.m_positionText = "before";
-        const LogRecordBytes recordBefore = d.m_pRecord->ToBytes();
+        StateOf(d).m_positionText = "before";
+        const LogRecordBytes recordBefore = StateOf(d).m_pRecord->ToBytes();
         std::string lines;
         for (const std::string& line : c.lines) lines += "'" + line + "' ";
         SCOPED_TRACE(std::string(c.what) + ": " + lines);
@@ -236,27 +238,27 @@ TEST(PositionParser, SentenceTable) {
         ASSERT_EQ(code, c.code);
 
         if (c.code != 0) {
-            EXPECT_EQ(d.m_positionText, "before");
-            EXPECT_EQ(d.m_pRecord->ToBytes(), recordBefore);
-            EXPECT_EQ(d.m_points.GetSize(), 0);
+            EXPECT_EQ(StateOf(d).m_positionText, "before");
+            EXPECT_EQ(StateOf(d).m_pRecord->ToBytes(), recordBefore);
+            EXPECT_EQ(StateOf(d).m_points.GetSize(), 0);
             EXPECT_TRUE(f.hints.empty());
             EXPECT_TRUE(f.ui.beeps.empty());
             continue;
         }
-        const LOGRECORD& r = d.m_pRecord->Record();
+        const LOGRECORD& r = StateOf(d).m_pRecord->Record();
         EXPECT_NEAR(r.dX, c.x, 1e-6);
         EXPECT_NEAR(r.dY, c.y, 1e-6);
         EXPECT_NEAR(r.fZ, c.z, 1e-4);
-        EXPECT_EQ(r.bType, d.m_parser.m_geographic ? REC_LATLONG : REC_POSITION);
+        EXPECT_EQ(r.bType, StateOf(d).m_parser.m_geographic ? REC_LATLONG : REC_POSITION);
         EXPECT_EQ(r.nValue, 1250);  // the depth current at the fix, in centimetres
         EXPECT_EQ(r.bQA, 0);
-        EXPECT_EQ(d.m_positionText, c.text);
+        EXPECT_EQ(StateOf(d).m_positionText, c.text);
         EXPECT_EQ(f.ui.beeps, std::vector<BeepKind>{BeepKind::Exclamation});
         EXPECT_EQ(f.hints, std::vector<int>{kHintPosition});
-        EXPECT_EQ(d.m_positionTimeout, 500);
-        ASSERT_EQ(d.m_points.GetSize(), 1);
-        EXPECT_EQ(d.m_points.m_lastX, r.dX);
-        EXPECT_EQ(d.m_points.GetAt(0).m_depthCode, 12);
+        EXPECT_EQ(StateOf(d).m_positionTimeout, 500);
+        ASSERT_EQ(StateOf(d).m_points.GetSize(), 1);
+        EXPECT_EQ(StateOf(d).m_points.m_lastX, r.dX);
+        EXPECT_EQ(StateOf(d).m_points.GetAt(0).m_depthCode, 12);
     }
 }
 
@@ -271,25 +273,25 @@ void (*const kLayouts[])(CPelmDoc&) = {
     [](CPelmDoc& d) { UsePreset(d, kPjk); },
     [](CPelmDoc& d) { UsePreset(d, kAts); },
     [](CPelmDoc& d) {
-        d.m_parser.m_xField = -4;
-        d.m_parser.m_yField = 40;
-        d.m_parser.m_zField = 1 << 30;
-        d.m_parser.m_qaField = -1;
-        d.m_parser.m_useElevation = true;
-        d.m_parser.m_minValues = -3;
-        d.m_parser.m_minLength = -10;
-        d.m_parser.m_minQa = -(1 << 30);
-        d.m_parser.m_limits = {170, 80, -170, -80};
-        d.m_parser.m_positionFormat = "%s %n %d %f";
+        StateOf(d).m_parser.m_xField = -4;
+        StateOf(d).m_parser.m_yField = 40;
+        StateOf(d).m_parser.m_zField = 1 << 30;
+        StateOf(d).m_parser.m_qaField = -1;
+        StateOf(d).m_parser.m_useElevation = true;
+        StateOf(d).m_parser.m_minValues = -3;
+        StateOf(d).m_parser.m_minLength = -10;
+        StateOf(d).m_parser.m_minQa = -(1 << 30);
+        StateOf(d).m_parser.m_limits = {170, 80, -170, -80};
+        StateOf(d).m_parser.m_positionFormat = "%s %n %d %f";
     },
     [](CPelmDoc& d) {
-        d.m_parser.m_geographic = false;
-        d.m_parser.m_idFlags = 3;
-        d.m_parser.m_startId = "";
-        d.m_parser.m_endId = "";
-        d.m_parser.m_minValues = 0;
-        d.m_parser.m_qaField = 0;
-        d.m_parser.m_positionFormat = "%.99999f";
+        StateOf(d).m_parser.m_geographic = false;
+        StateOf(d).m_parser.m_idFlags = 3;
+        StateOf(d).m_parser.m_startId = "";
+        StateOf(d).m_parser.m_endId = "";
+        StateOf(d).m_parser.m_minValues = 0;
+        StateOf(d).m_parser.m_qaField = 0;
+        StateOf(d).m_parser.m_positionFormat = "%.99999f";
     },
 };
 
@@ -313,18 +315,19 @@ TEST(PositionParser, AnyBytesGiveOneOfTheSevenCodes) {
                 line += n % 2 == 0 ? std::string(1, static_cast<char>(anyByte(random)))
                                    : pieces[static_cast<std::size_t>(piece(random))];
             }
-            const std::string textBefore = d.m_positionText;
+            const std::string textBefore = StateOf(d).m_positionText;
             const std::size_t hintsBefore = f.hints.size();
-            d.m_positionTimeout = 0;
+            StateOf(d).m_positionTimeout = 0;
             const int code = f.Parse(line);
             ASSERT_GE(code, 0) << "line \"" << Visible(line) << '"';
             ASSERT_LE(code, 6) << "line \"" << Visible(line) << '"';
             if (code != 0) {
-                ASSERT_EQ(d.m_positionText, textBefore) << "line \"" << Visible(line) << '"';
+                ASSERT_EQ(StateOf(d).m_positionText, textBefore)
+                    << "line \"" << Visible(line) << '"';
                 ASSERT_EQ(f.hints.size(), hintsBefore) << "line \"" << Visible(line) << '"';
             } else {
                 ASSERT_EQ(f.hints.back(), kHintPosition) << "line \"" << Visible(line) << '"';
-                ASSERT_EQ(d.m_positionTimeout, 500) << "line \"" << Visible(line) << '"';
+                ASSERT_EQ(StateOf(d).m_positionTimeout, 500) << "line \"" << Visible(line) << '"';
             }
         }
     }
@@ -333,12 +336,12 @@ TEST(PositionParser, AnyBytesGiveOneOfTheSevenCodes) {
 TEST(PositionParser, DebugModeAcceptsQuietlyAndShowsTheResultTexts) {
     ParserFixture f([](CPelmDoc& d) { UsePreset(d, kGga); });
     CPelmDoc& d = *f.doc;
-    d.m_debug = true;
-    d.m_positionText = "before";
+    StateOf(d).m_debug = true;
+    StateOf(d).m_positionText = "before";
     ASSERT_EQ(f.Parse(kGgaLine), 0);
-    EXPECT_EQ(d.m_positionText, "before");
+    EXPECT_EQ(StateOf(d).m_positionText, "before");
     EXPECT_TRUE(f.ui.beeps.empty());
-    EXPECT_EQ(d.m_points.GetSize(), 1);
+    EXPECT_EQ(StateOf(d).m_points.GetSize(), 1);
     EXPECT_EQ(f.hints, std::vector<int>{kHintPosition});
 
     const char* const texts[] = {kGgaLine,         "String too short",  "Start not found",
@@ -346,11 +349,11 @@ TEST(PositionParser, DebugModeAcceptsQuietlyAndShowsTheResultTexts) {
                                  "GPS Limit Error"};
     for (int code = 0; code <= 6; ++code) {
         d.ShowParseResult(code, kGgaLine);
-        EXPECT_EQ(d.m_positionText, texts[code]) << "code " << code;
+        EXPECT_EQ(StateOf(d).m_positionText, texts[code]) << "code " << code;
     }
     for (const int code : {-1, 7}) {
         d.ShowParseResult(code, "other");
-        EXPECT_EQ(d.m_positionText, "GPS Limit Error") << "code " << code;
+        EXPECT_EQ(StateOf(d).m_positionText, "GPS Limit Error") << "code " << code;
     }
 }
 
@@ -371,21 +374,21 @@ TEST(PositionParser, PresetsAndDerivedSettings) {
     for (const auto& c : cases) {
         ParserFixture f;
         CPelmDoc& d = *f.doc;
-        d.m_parser.m_qaField = 7;
-        d.m_parser.m_limits = {1, 2, 3, 4};
-        d.m_parser.m_multiPart = !c.multiPart;
+        StateOf(d).m_parser.m_qaField = 7;
+        StateOf(d).m_parser.m_limits = {1, 2, 3, 4};
+        StateOf(d).m_parser.m_multiPart = !c.multiPart;
         UsePreset(d, c.preset);
         SCOPED_TRACE("preset " + std::to_string(c.preset));
-        EXPECT_EQ(d.m_parser.m_idFlags, c.idFlags);
-        EXPECT_EQ(d.m_parser.m_minLength, c.minLength);
-        EXPECT_EQ(d.m_parser.m_minValues, c.minValues);
-        EXPECT_EQ(d.m_parser.m_positionFormat, c.format);
-        EXPECT_EQ(d.m_parser.m_multiPart, c.multiPart);
-        EXPECT_EQ(d.m_parser.m_qaField, c.qaField);
-        EXPECT_EQ(d.m_parser.m_limits.left, -180);
-        EXPECT_EQ(d.m_parser.m_limits.top, -90);
-        EXPECT_EQ(d.m_parser.m_limits.right, 180);
-        EXPECT_EQ(d.m_parser.m_limits.bottom, 90);
+        EXPECT_EQ(StateOf(d).m_parser.m_idFlags, c.idFlags);
+        EXPECT_EQ(StateOf(d).m_parser.m_minLength, c.minLength);
+        EXPECT_EQ(StateOf(d).m_parser.m_minValues, c.minValues);
+        EXPECT_EQ(StateOf(d).m_parser.m_positionFormat, c.format);
+        EXPECT_EQ(StateOf(d).m_parser.m_multiPart, c.multiPart);
+        EXPECT_EQ(StateOf(d).m_parser.m_qaField, c.qaField);
+        EXPECT_EQ(StateOf(d).m_parser.m_limits.left, -180);
+        EXPECT_EQ(StateOf(d).m_parser.m_limits.top, -90);
+        EXPECT_EQ(StateOf(d).m_parser.m_limits.right, 180);
+        EXPECT_EQ(StateOf(d).m_parser.m_limits.bottom, 90);
     }
 }
 
@@ -397,9 +400,9 @@ TEST(PositionParser, TheSentencesQueuedBehindAFixAreLeftForTheReader) {
     CPelmDoc& d = *f.doc;
     ClearPortDevicePaths();
     SetPortDevicePath(7, gps.SlavePath());
-    d.m_gpsPort.m_port = 7;
-    ASSERT_TRUE(d.m_gpsPort.Open());
-    auto queue = [&] { return d.m_gpsPort.BytesQueued(); };
+    StateOf(d).m_gpsPort.m_port = 7;
+    ASSERT_TRUE(StateOf(d).m_gpsPort.Open());
+    auto queue = [&] { return StateOf(d).m_gpsPort.BytesQueued(); };
     const std::string next = std::string(kGgaLine) + "\r\n";
 
     // The next fix of a burst is already queued when this one is handled: it stays, to be
@@ -410,7 +413,7 @@ TEST(PositionParser, TheSentencesQueuedBehindAFixAreLeftForTheReader) {
     EXPECT_EQ(f.Parse(kGgaLine), 0);
     EXPECT_EQ(queue(), static_cast<int>(next.size()));
 
-    d.m_gpsPort.Close();
+    StateOf(d).m_gpsPort.Close();
     ClearPortDevicePaths();
 }
 #endif
@@ -419,12 +422,12 @@ TEST(PositionParser, TestDataSpiralIsAcceptedWithTheGgaLayout) {
     ParserFixture f([](CPelmDoc& d) { UsePreset(d, kGga); });
     CPelmDoc& d = *f.doc;
     d.OnTestData();
-    ASSERT_EQ(d.m_points.GetSize(), 40);
+    ASSERT_EQ(StateOf(d).m_points.GetSize(), 40);
     // Altitude 1.0 plus the geoid separation i, and the fix carries the depth i.
-    EXPECT_FLOAT_EQ(d.m_pRecord->Record().fZ, 40.0F);
-    EXPECT_EQ(d.m_pRecord->Record().nValue, 3900);
-    EXPECT_EQ(d.m_points.GetAt(0).m_depthCode, 0);
-    EXPECT_EQ(d.m_points.GetAt(39).m_depthCode, 20);
+    EXPECT_FLOAT_EQ(StateOf(d).m_pRecord->Record().fZ, 40.0F);
+    EXPECT_EQ(StateOf(d).m_pRecord->Record().nValue, 3900);
+    EXPECT_EQ(StateOf(d).m_points.GetAt(0).m_depthCode, 0);
+    EXPECT_EQ(StateOf(d).m_points.GetAt(39).m_depthCode, 20);
 }
 
 }  // namespace

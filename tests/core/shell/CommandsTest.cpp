@@ -6,6 +6,7 @@
 #include "shell/CommandIds.h"
 #include "shell/Commands.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 
 namespace pelm::test {
 namespace {
@@ -59,12 +60,12 @@ TEST(Commands, LogCommandsFollowTheLogFileNameAndLoggingState) {
     EXPECT_FALSE(f.State(cmd::kReplay).enabled);
     EXPECT_FALSE(f.State(cmd::kExport).enabled);
 
-    f.doc->m_strLogFile = "survey.dlo";
+    StateOf(*f.doc).m_strLogFile = "survey.dlo";
     EXPECT_TRUE(f.State(cmd::kReplay).enabled);
-    f.doc->m_bLogging = true;
+    StateOf(*f.doc).m_bLogging = true;
     EXPECT_FALSE(f.State(cmd::kReplay).enabled);
-    f.doc->m_bLogging = false;
-    f.doc->m_bReplay = true;
+    StateOf(*f.doc).m_bLogging = false;
+    StateOf(*f.doc).m_bReplay = true;
     EXPECT_TRUE(f.State(cmd::kReplay).checked);
 
     ASSERT_TRUE(ExecuteCommand(cmd::kReplay, f.context));
@@ -97,7 +98,7 @@ TEST(Commands, TextModesAreExclusiveChecks) {
 TEST(Commands, PointStoreAndDebugRules) {
     CommandFixture f;
     EXPECT_FALSE(f.State(cmd::kGpsClear).enabled);
-    f.doc->m_points.AddTrackPoint(*f.doc->m_pRecord, false);
+    StateOf(*f.doc).m_points.AddTrackPoint(*StateOf(*f.doc).m_pRecord, false);
     EXPECT_TRUE(f.State(cmd::kGpsClear).enabled);
     ASSERT_TRUE(ExecuteCommand(cmd::kGpsClear, f.context));
     EXPECT_FALSE(f.State(cmd::kGpsClear).enabled);

@@ -2,6 +2,7 @@
 
 #include "shell/MainFrameLogic.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 
 namespace pelm::test {
 namespace {
@@ -30,14 +31,14 @@ TEST(MainFrame, FirstTickWritesTheCountsAndLaterTicksOnlyOnChange) {
 
     frame.OnTimer(f.doc.get());
     frame.OnTimer(f.doc.get());
-    f.doc->m_nDepthCount = 12;
+    StateOf(*f.doc).m_nDepthCount = 12;
     frame.OnTimer(f.doc.get());
     frame.OnTimer(nullptr);
 
     const std::vector<std::pair<int, std::string>> expected = {
         {kPaneCounts, "0 Depths 0 Positions"}, {kPaneCounts, "12 Depths 0 Positions"}};
     EXPECT_EQ(window.panes, expected);
-    EXPECT_EQ(f.doc->m_tickCount, 3);
+    EXPECT_EQ(StateOf(*f.doc).m_tickCount, 3);
     EXPECT_EQ(frame.PaneText(3), "12 Depths 0 Positions");
 }
 
@@ -47,32 +48,32 @@ TEST(MainFrame, ReplayTogglesTheTimerClearsThePointsAndFreezesTheCounts) {
     CMainFrameLogic frame(window);
     frame.OnCreate();
     frame.OnTimer(f.doc.get());
-    f.doc->m_points.AddTrackPoint(*f.doc->m_pRecord, false);
+    StateOf(*f.doc).m_points.AddTrackPoint(*StateOf(*f.doc).m_pRecord, false);
 
     frame.OnReplay(f.doc.get());
-    EXPECT_TRUE(f.doc->m_bReplay);
-    EXPECT_TRUE(f.doc->m_bReplayRunning);
-    EXPECT_EQ(f.doc->m_points.GetSize(), 0);
+    EXPECT_TRUE(StateOf(*f.doc).m_bReplay);
+    EXPECT_TRUE(StateOf(*f.doc).m_bReplayRunning);
+    EXPECT_EQ(StateOf(*f.doc).m_points.GetSize(), 0);
     EXPECT_EQ(window.timers, (std::vector<int>{100, 25}));
 
-    f.doc->m_nDepthCount = 40;
+    StateOf(*f.doc).m_nDepthCount = 40;
     frame.OnTimer(f.doc.get());
-    EXPECT_EQ(f.doc->m_tickCount, 2);
+    EXPECT_EQ(StateOf(*f.doc).m_tickCount, 2);
     EXPECT_EQ(window.panes.size(), 1u);
 
     // Replay mode on but the log has run out: the tick does nothing.
-    f.doc->m_bReplayRunning = false;
+    StateOf(*f.doc).m_bReplayRunning = false;
     frame.OnTimer(f.doc.get());
-    EXPECT_EQ(f.doc->m_tickCount, 2);
+    EXPECT_EQ(StateOf(*f.doc).m_tickCount, 2);
 
     frame.OnReplay(f.doc.get());
-    EXPECT_FALSE(f.doc->m_bReplay);
-    EXPECT_FALSE(f.doc->m_bReplayRunning);
+    EXPECT_FALSE(StateOf(*f.doc).m_bReplay);
+    EXPECT_FALSE(StateOf(*f.doc).m_bReplayRunning);
     EXPECT_EQ(window.timers, (std::vector<int>{100, 25, 100}));
     EXPECT_EQ(window.killed.size(), 2u);
 
     frame.OnReplay(f.doc.get());
-    EXPECT_TRUE(f.doc->m_bReplayRunning);
+    EXPECT_TRUE(StateOf(*f.doc).m_bReplayRunning);
 }
 
 TEST(MainFrame, StatusPanesByNumber) {

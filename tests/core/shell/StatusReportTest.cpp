@@ -2,6 +2,7 @@
 
 #include "shell/StatusReport.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 
 namespace pelm::test {
 namespace {
@@ -19,8 +20,8 @@ TEST(StatusReport, InstrumentsGoStaleAfterTwoSecondsWithoutDepthAndFiveWithoutAF
     EXPECT_EQ(reporter.Report(*f.doc).sounder.text, "Sounder: not connected");
     EXPECT_FALSE(reporter.Report(*f.doc).sounder.alarm);
 
-    f.doc->m_sounderPort.m_port = 1;
-    f.doc->m_gpsPort.m_port = 2;
+    StateOf(*f.doc).m_sounderPort.m_port = 1;
+    StateOf(*f.doc).m_gpsPort.m_port = 2;
     StatusReport report = reporter.Report(*f.doc);
     EXPECT_TRUE(report.sounder.alarm && Has(report.sounder, "COM1: waiting for depth"));
     EXPECT_TRUE(report.gps.alarm && Has(report.gps, "COM2: waiting for fix"));
@@ -53,10 +54,10 @@ TEST(StatusReport, InstrumentsGoStaleAfterTwoSecondsWithoutDepthAndFiveWithoutAF
 TEST(StatusReport, TestDataIsNeverCountedAsRefused) {
     DocFixture f;
     f.doc->OnNewDocument();
-    f.doc->m_testData = true;
+    StateOf(*f.doc).m_testData = true;
     for (int tick = 0; tick < 30; ++tick) f.doc->OnFrameTick();
-    EXPECT_EQ(f.doc->m_status.echo.lines, 3);
-    EXPECT_EQ(f.doc->m_status.echo.Refused(), 0);
+    EXPECT_EQ(StateOf(*f.doc).m_status.echo.lines, 3);
+    EXPECT_EQ(StateOf(*f.doc).m_status.echo.Refused(), 0);
 }
 
 TEST(StatusReport, ChecksumsAndFixDetailsReadFromTheSentence) {

@@ -7,6 +7,7 @@
 #include "platform/LogFiles.h"
 #include "platform/SerialPorts.h"
 #include "platform/UdpNetwork.h"
+#include "support/DocTestPeer.h"
 #include "support/Doubles.h"
 
 namespace pelm::test {
@@ -18,7 +19,7 @@ struct DocFixture {
         doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakeSerialDevice,
                                                      [this](int hint) { hints.push_back(hint); },
                                                      MakeLogFile});
-        doc->m_dgram.m_strDgramAddress = "127.0.0.1";
+        StateOf(*doc).m_dgram.m_strDgramAddress = "127.0.0.1";
     }
 
     ScriptedUserInterface ui;

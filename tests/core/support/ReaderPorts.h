@@ -6,6 +6,7 @@
 
 #include "comms/PortMap.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/PseudoTerminal.h"
 
 namespace pelm::test {
@@ -19,7 +20,7 @@ class ReaderPorts : public ::testing::Test {
         SetPortDevicePath(1, echo.SlavePath());
         SetPortDevicePath(2, gps.SlavePath());
         f.ui.serialDialog = [this](CComms& port) {
-            port.m_port = &port == &f.doc->m_sounderPort ? 1 : 2;
+            port.m_port = &port == &StateOf(*f.doc).m_sounderPort ? 1 : 2;
             return true;
         };
     }
@@ -31,7 +32,7 @@ class ReaderPorts : public ::testing::Test {
     // Reads or changes the document as the user-interface thread does: under its lock.
     template <typename Action>
     auto Locked(Action action) {
-        auto lock = f.doc->Lock();
+        auto lock = DocTestPeer::Lock(*f.doc);
         return action(*f.doc);
     }
     bool Soon(const std::function<bool(CPelmDoc&)>& condition) {

@@ -7,6 +7,7 @@
 
 #include "platform/LogFiles.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/ScratchDir.h"
 
 namespace pelm::test {
@@ -18,7 +19,8 @@ class WindowsLog : public ::testing::Test, public DocFixture {
   protected:
     void SetUp() override {
         doc->OnNewDocument();
-        doc->m_sounder.m_sounderFormat = 4;  // plain numbers: "12.34" is a depth of 12.34 m
+        StateOf(*doc).m_sounder.m_sounderFormat =
+            4;  // plain numbers: "12.34" is a depth of 12.34 m
         clock.utc = {2018, 6, 4, 14, 9, 5, 7, 250};
     }
     void ChooseLog(const std::string& path, bool yes) {

@@ -15,6 +15,7 @@
 #include "comms/Comms.h"
 #include "platform/SerialPorts.h"
 #include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
 #include "support/Eventually.h"
 #include "support/LoopbackReceiver.h"
 
@@ -146,13 +147,13 @@ TEST_F(NullModem, ASounderLineArrivesAsADatagram) {
         return true;
     };
     f.doc->OnEchoConnect();
-    ASSERT_TRUE(f.doc->m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
+    ASSERT_TRUE(StateOf(*f.doc).m_sounderPort.IsOpen()) << testing::PrintToString(f.ui.messages);
 
     Send("3 12.34 2.5 0.0 0.0 0.0 85 24\r\n");
     EXPECT_EQ(listener.Receive(5000),
               std::optional<std::string>("3 12.34   0   0  0.00  2.5 85 24 0"));
     f.doc->OnEchoConnect();
-    EXPECT_FALSE(f.doc->m_sounderPort.IsOpen());
+    EXPECT_FALSE(StateOf(*f.doc).m_sounderPort.IsOpen());
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <string>
+
+#include "document/SurveyStatus.h"
+
+namespace pelm {
+
+// A port as the screens show it.
+struct PortView {
+    int number = 0;  // the COM number; 0 while closed
+    bool open = false;
+    bool lost = false;  // its device went away and the port waits for it to come back
+};
+
+// What the views, the frame, the status panel, the menus and the headless logger read of the
+// document: copied in one step under the document's lock, then read without it.
+struct DocSnapshot {
+    // The current reading and its texts.
+    double depth = 0.0;
+    double heave = 0.0;
+    double pitch = 0.0;
+    double roll = 0.0;
+    int qa = 0;
+    std::string depthText;
+    std::string positionText;
+    int textMode = 1;
+
+    // Records logged, and the echogram's pace.
+    int depthCount = 0;
+    int positionCount = 0;
+    int tickCount = 0;
+    int samplePeriod = 4;
+
+    // The log and its replay.
+    std::string logFile;  // empty while no log is chosen
+    bool logOpen = false;
+    bool logging = false;
+    bool replay = false;
+    bool replayRunning = false;
+
+    // Modes and the settings the menus show.
+    bool testData = false;
+    bool debug = false;
+    bool refuseBadChecksums = false;
+    bool geographic = false;
+    std::string gpsStartId;
+
+    PortView sounder;
+    PortView gps;
+
+    // The point store as the waypoint commands need it.
+    int pointCount = 0;
+    int waypointCount = 0;
+    bool hasWaypointNames = false;
+    bool hasToWaypoint = false;
+
+    SurveyStatus status;
+
+    // The text a text-mode view shows.
+    const std::string& DisplayText() const { return textMode == 0 ? positionText : depthText; }
+};
+
+}  // namespace pelm

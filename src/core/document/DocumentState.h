@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "comms/Comms.h"
+#include "display/DepthColours.h"
+#include "display/XyzArray.h"
+#include "document/DatagramSettings.h"
+#include "document/DatagramSocket.h"
+#include "document/DocServices.h"
+#include "document/LogFile.h"
+#include "document/NmeaDepth.h"
+#include "document/PelmData.h"
+#include "document/SurveyStatus.h"
+#include "parse/PositionSettings.h"
+#include "parse/SounderSettings.h"
+
+namespace pelm {
+
+// Everything the document holds, each item guarded by the document's lock. The document keeps
+// it private: the views, the frame and the programs read a DocSnapshot and change it through
+// the document's commands.
+struct DocumentState {
+    // Acquisition, timing and modes.
+    CComms m_sounderPort;
+    CComms m_gpsPort;
+    bool m_depthHandlerIdle = false;
+    bool m_gpsHandlerIdle = false;
+    int m_tickCount = 0;
+    int m_samplePeriod = 4;
+    int m_updateHint = 0;
+    int m_positionTimeout = 500;
+    int m_depthTimeout = 500;
+    bool m_testData = false;
+    bool m_debug = false;
+    int m_textMode = 1;
+    int m_nDepthCount = 0;
+    int m_nPosCount = 0;
+
+    // Current depth reading and status texts.
+    double m_depth = 0.0;
+    double m_heave = 0.0;
+    double m_pitch = 0.0;
+    double m_roll = 0.0;
+    int m_qa = 0;
+    int m_sounderIndex = 0;
+    double m_sounderAux = 0.0;
+    int m_sounderStatus = 0;
+    std::string m_depthText;
+    std::string m_positionText;
+
+    // Settings: each taken whole, under the lock, from a dialog, a settings file or the
+    // command line.
+    SounderSettings m_sounder;
+    PositionSettings m_parser;
+    DatagramSettings m_dgram;
+
+    // A multi-part position sentence as far as it has come.
+    std::string m_partBuffer;
+
+    // Log, record, events and datagrams.
+    std::string m_strLogFile;
+    std::unique_ptr<CLogFile> m_pLogFile;
+    bool m_bLogging = false;
+    bool m_bReplay = false;
+    bool m_bReplayRunning = false;
+    std::unique_ptr<CPelmData> m_pRecord;
+    std::uint16_t m_wEventNo = 0;
+    std::unique_ptr<DatagramSocket> m_pDgramSocket;
+    int m_nSocketErrors = 0;
+    // Where the NMEA depth sentences go; port 0 while there is no such output.
+    NmeaDepthTarget m_nmeaDepth;
+    std::unique_ptr<DatagramSocket> m_pNmeaSocket;
+
+    // Display.
+    CxyzArray m_points;
+    DepthColours m_depthColours{};
+
+    // How the instruments are doing, for the status panel.
+    SurveyStatus m_status;
+    // Sentences whose NMEA checksum does not match are refused on both ports, on request.
+    bool m_refuseBadChecksums = false;
+
+    explicit DocumentState(const DocServices& services);
+};
+
+}  // namespace pelm

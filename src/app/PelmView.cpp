@@ -8,6 +8,7 @@
 
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "shell/Commands.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -279,8 +280,7 @@ void CPelmView::mousePressEvent(QMouseEvent* event) {
 void CPelmView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     const QPoint at = event->position().toPoint();
-    const int id =
-        CDepthViewState::DoubleClickCommand(m_bGraphic, at.x(), at.y(), width(), height());
+    const int id = PaneDoubleClickCommand(m_bGraphic, at.x(), at.y(), width(), height());
     if (id != 0) emit CommandRequested(id);
 }
 

@@ -27,7 +27,7 @@ void AddFix(CPelmDoc& doc, double x, double y, double depth) {
     record.SetPosition(x, y, 0.0, false, UtcTime{});
     record.SetPositionDepth(depth);
     auto lock = DocTestPeer::Lock(doc);
-    StateOf(doc).m_points.AddTrackPoint(record, false);
+    StateOf(doc).m_points.AddTrackPoint(record.TrackPoint(), false);
 }
 
 void AddWaypoint(CPelmDoc& doc, double x, double y, const char* name) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "document/Archive.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
 
@@ -37,13 +36,6 @@ void CComms::TakeLineSettings(const PortSettings& setup) {
     m_flowIndex = setup.m_flowIndex;
     m_stopIndex = setup.m_stopIndex;
     m_dataIndex = setup.m_dataIndex;
-}
-
-void PortSettings::Serialize(CArchive& ar) {
-    for (int* item : {&m_port, &m_baudIndex, &m_timeoutIndex, &m_parityIndex, &m_flowIndex,
-                      &m_stopIndex, &m_dataIndex}) {
-        ar.Exchange(*item);
-    }
 }
 
 bool CComms::Open() {

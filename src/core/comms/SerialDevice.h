@@ -6,8 +6,6 @@
 
 namespace pelm {
 
-class CArchive;
-
 // One port's set-up as the settings file, the settings dialog and the headless logger exchange
 // it: the port number (0 for none) and the line settings as indexes into the dialog's lists.
 struct PortSettings {
@@ -18,9 +16,6 @@ struct PortSettings {
     int m_flowIndex = 0;
     int m_stopIndex = 0;
     int m_dataIndex = 0;
-
-    // Seven ints: port, baud, time-out, parity, flow, stop bits, data size.
-    void Serialize(CArchive& ar);
     bool operator==(const PortSettings&) const = default;
 };
 

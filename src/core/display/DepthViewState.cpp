@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "shell/CommandIds.h"
-
 namespace pelm {
 
 int CDepthViewState::RowOf(double v, int height) const {
@@ -56,21 +54,6 @@ bool CDepthViewState::OnClick(int y, int stripHeight) {
     m_nClickMode = 0;
     m_bRedrawAll = true;
     return true;
-}
-
-int CDepthViewState::DoubleClickCommand(bool echogram, int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) return 0;
-    const int column = 3 * x / width;
-    const int row = 3 * y / height;
-    if (!echogram) {
-        static constexpr int kTextColumns[] = {cmd::kPosFormat, cmd::kHeave, cmd::kDepthFormat};
-        return column >= 0 && column < 3 ? kTextColumns[column] : 0;
-    }
-    static constexpr int kCells[] = {
-        cmd::kMoveUp, cmd::kShallower, cmd::kMoveUp, cmd::kFaster,  cmd::kSounderProperties,
-        cmd::kSlower, cmd::kMoveDown,  cmd::kDeeper, cmd::kMoveDown};
-    const int cell = 3 * row + column;
-    return column >= 0 && column < 3 && cell >= 0 && cell < 9 ? kCells[cell] : 0;
 }
 
 void CDepthViewState::OnMoveDown() {

@@ -68,9 +68,6 @@ struct CDepthViewState {
     // A left click at row y of a strip this high sets the alarm the click mode asks for;
     // true when an alarm was set and the pane must be rebuilt.
     bool OnClick(int y, int stripHeight);
-    // The command a double click runs: the cell of a 3 x 3 grid in echogram mode, the column
-    // alone in text mode.
-    static int DoubleClickCommand(bool echogram, int x, int y, int width, int height);
 
     bool CanSetMinDepth() const { return !(m_minAlarm > 0); }
     bool CanSetMaxDepth() const { return !(m_maxAlarm < 100); }

@@ -8,9 +8,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "document/Archive.h"
-#include "document/PelmData.h"
-
 namespace pelm {
 
 namespace {
@@ -104,16 +101,15 @@ void CxyzArray::AddWaypoint(double x, double y, bool geographic) {
     if (m_nOutside > kWaypointOvershoots || GetSize() == 2) Fit();
 }
 
-void CxyzArray::AddTrackPoint(const CPelmData& record, bool geographic) {
-    const LOGRECORD& r = record.Record();
+void CxyzArray::AddTrackPoint(const TrackFix& fix, bool geographic) {
     // Whole metres toward zero, as a byte: a depth above the transducer wraps to a large code,
     // which the point then shows as the deep end.
-    const auto depthCode = static_cast<std::uint8_t>(r.nValue / 100);
-    m_lastX = r.dX;
-    m_lastY = r.dY;
+    const auto depthCode = static_cast<std::uint8_t>(fix.depthCentimetres / 100);
+    m_lastX = fix.x;
+    m_lastY = fix.y;
     m_bGeo = geographic;
-    const double storeX = geographic ? r.dX / kDegreesPerStoreUnit : r.dX;
-    const double storeY = geographic ? r.dY / kDegreesPerStoreUnit : r.dY;
+    const double storeX = geographic ? fix.x / kDegreesPerStoreUnit : fix.x;
+    const double storeY = geographic ? fix.y / kDegreesPerStoreUnit : fix.y;
     m_data.emplace_back(storeX, storeY, depthCode);
     Trim(m_nLimit);
     CountOvershoot(storeX, storeY);
@@ -139,64 +135,15 @@ std::string CxyzArray::WaypointLine(int i) const {
     return numbers + m_names[static_cast<std::size_t>(i)] + "\r\n";
 }
 
-namespace {
-
-constexpr ArchiveClass kPointClass{"CxyzData", 1};
-// A point's class tag and fields take at least this many bytes.
-constexpr std::size_t kArchivedPointSize = 2 + 26;
-
-void SerializePoint(CArchive& ar, CxyzData& point) {
-    ar.Exchange(point.m_x);
-    ar.Exchange(point.m_y);
-    ar.Exchange(point.m_depthCode);
-    ar.Exchange(point.m_pt.x);
-    ar.Exchange(point.m_pt.y);
-    ar.Exchange(point.m_flag);
-}
-
-}  // namespace
-
-void CxyzArray::Serialize(CArchive& ar) {
-    if (ar.IsStoring()) {
-        ar.WriteCount(static_cast<std::uint32_t>(m_data.size()));
-        for (CxyzData& point : m_data) {
-            ar.WriteObjectTag(kPointClass);
-            SerializePoint(ar, point);
-        }
-        ar.WriteInt(m_nWaypoints);
-        ar.WriteInt(m_nTo);
-        ar.WriteInt(m_nFrom);
-        ar.WriteCount(static_cast<std::uint32_t>(m_names.size()));
-        for (const std::string& name : m_names) ar.WriteString(name);
-        return;
-    }
-    const std::uint32_t count = ar.ReadCount();
-    ar.RequireRoom(count, kArchivedPointSize);
-    std::deque<CxyzData> points(count);
-    for (CxyzData& point : points) {
-        ar.ReadObjectTag(kPointClass);
-        SerializePoint(ar, point);
-    }
-    const int waypoints = ar.ReadInt();
-    const int to = ar.ReadInt();
-    const int from = ar.ReadInt();
-    const std::uint32_t nameCount = ar.ReadCount();
-    // Every waypoint has its name: a store without that pairing is not one this logger wrote.
-    if (waypoints < 0 || static_cast<std::uint32_t>(waypoints) > count ||
-        nameCount != static_cast<std::uint32_t>(waypoints)) {
-        throw ArchiveError("Unexpected file format.");
-    }
-    ar.RequireRoom(nameCount, 1);
-    std::vector<std::string> names(nameCount);
-    for (std::string& name : names) name = ar.ReadString();
-
+bool CxyzArray::TakeLoaded(std::deque<CxyzData> points, int waypoints, int to, int from,
+                           std::vector<std::string> names) {
     m_data = std::move(points);
     m_nWaypoints = waypoints;
     m_nTo = to;
     m_nFrom = from;
     m_names = std::move(names);
     m_nOutside = 0;
-    if (!SelectLeg()) throw std::invalid_argument("Encountered an improper argument.");
+    return SelectLeg();
 }
 
 // Only track points leave: with more waypoints than the limit the store grows to hold them

@@ -7,9 +7,6 @@
 
 namespace pelm {
 
-class CArchive;
-class CPelmData;
-
 // Where a point lands on the plot box, in pixels.
 struct PlotPoint {
     std::int32_t x = 0;
@@ -30,6 +27,14 @@ struct PlotRect {
 constexpr double kDegreesPerStoreUnit = 9e-6;
 // Depth codes are whole metres, the deep end shown as one.
 constexpr unsigned kMaxDepthCode = 20;
+
+// A fix as the plan takes it: its position, and its depth in centimetres as the record holds
+// it.
+struct TrackFix {
+    double x = 0.0;
+    double y = 0.0;
+    std::int16_t depthCentimetres = 0;
+};
 
 // One plotted point: a waypoint or a track point, in store units.
 class CxyzData {
@@ -53,8 +58,8 @@ class CxyzArray {
     CxyzArray();
 
     void AddWaypoint(double x, double y, bool geographic);
-    // A track point at the record's position, coded with the record's depth.
-    void AddTrackPoint(const CPelmData& record, bool geographic);
+    // A track point at the fix's position, coded with its depth.
+    void AddTrackPoint(const TrackFix& fix, bool geographic);
     // The caller appends the waypoint's name to m_names.
     void AddWaypointAtLastFix();
     std::string LastFixText() const;
@@ -66,10 +71,11 @@ class CxyzArray {
     // dropped, when an index names no waypoint.
     bool SelectLeg();
     void Fit();
-    // Stores, or loads in place of the points, the waypoint count, the leg and the names, then
-    // takes up the loaded leg. Loading throws ArchiveError on a malformed store and
-    // std::invalid_argument on a leg that names no waypoint.
-    void Serialize(CArchive& ar);
+    // Takes a store read from a settings file in place of this one's points, waypoint count,
+    // leg and names, then takes up the loaded leg: false, as SelectLeg, when it names no
+    // waypoint.
+    bool TakeLoaded(std::deque<CxyzData> points, int waypoints, int to, int from,
+                    std::vector<std::string> names);
 
     int GetSize() const { return static_cast<int>(m_data.size()); }
     // Element i, 0 <= i < GetSize().

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 
+#include "display/XyzArray.h"
 #include "system/Clock.h"
 
 namespace pelm {
@@ -73,6 +74,8 @@ class CPelmData {
     bool IsValid() const;
 
     const LOGRECORD& Record() const { return m_record; }
+    // The record's position and depth, for the plan.
+    TrackFix TrackPoint() const { return {m_record.dX, m_record.dY, m_record.nValue}; }
 
     // Appends the record at the end of the log; false when the file did not take all of it.
     bool AppendRecord(CLogFile& file) const;

@@ -47,7 +47,7 @@ void CPelmDoc::ReplayStep() {
             const double y = std::trunc(r.dY);
             if (x >= m_parser.m_limits.left && x < m_parser.m_limits.right &&
                 y >= m_parser.m_limits.top && y < m_parser.m_limits.bottom) {
-                m_points.AddTrackPoint(*m_pRecord, r.bType == REC_LATLONG);
+                m_points.AddTrackPoint(m_pRecord->TrackPoint(), r.bType == REC_LATLONG);
             }
             UpdateAllViews(kHintPoints);
             break;

@@ -14,6 +14,72 @@
 
 namespace pelm {
 
+namespace {
+
+constexpr ArchiveClass kPointClass{"CxyzData", 1};
+// A point's class tag and fields take at least this many bytes.
+constexpr std::size_t kArchivedPointSize = 2 + 26;
+
+void ExchangePoint(CArchive& ar, CxyzData& point) {
+    ar.Exchange(point.m_x);
+    ar.Exchange(point.m_y);
+    ar.Exchange(point.m_depthCode);
+    ar.Exchange(point.m_pt.x);
+    ar.Exchange(point.m_pt.y);
+    ar.Exchange(point.m_flag);
+}
+
+// The point store: its points, each with its class tag, then the waypoint count, the leg
+// (To, then From) and the waypoint names.
+void ExchangePoints(CArchive& ar, CxyzArray& store) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(store.GetSize()));
+        for (int i = 0; i < store.GetSize(); ++i) {
+            ar.WriteObjectTag(kPointClass);
+            CxyzData point = store.GetAt(i);
+            ExchangePoint(ar, point);
+        }
+        ar.WriteInt(store.m_nWaypoints);
+        ar.WriteInt(store.m_nTo);
+        ar.WriteInt(store.m_nFrom);
+        ar.WriteCount(static_cast<std::uint32_t>(store.m_names.size()));
+        for (const std::string& name : store.m_names) ar.WriteString(name);
+        return;
+    }
+    const std::uint32_t count = ar.ReadCount();
+    ar.RequireRoom(count, kArchivedPointSize);
+    std::deque<CxyzData> points(count);
+    for (CxyzData& point : points) {
+        ar.ReadObjectTag(kPointClass);
+        ExchangePoint(ar, point);
+    }
+    const int waypoints = ar.ReadInt();
+    const int to = ar.ReadInt();
+    const int from = ar.ReadInt();
+    const std::uint32_t nameCount = ar.ReadCount();
+    // Every waypoint has its name: a store without that pairing is not one this logger wrote.
+    if (waypoints < 0 || static_cast<std::uint32_t>(waypoints) > count ||
+        nameCount != static_cast<std::uint32_t>(waypoints)) {
+        throw ArchiveError("Unexpected file format.");
+    }
+    ar.RequireRoom(nameCount, 1);
+    std::vector<std::string> names(nameCount);
+    for (std::string& name : names) name = ar.ReadString();
+    if (!store.TakeLoaded(std::move(points), waypoints, to, from, std::move(names))) {
+        throw std::invalid_argument("Encountered an improper argument.");
+    }
+}
+
+// A port: its number, then its line settings as indexes into the dialog's lists.
+void ExchangePort(CArchive& ar, PortSettings& port) {
+    for (int* item : {&port.m_port, &port.m_baudIndex, &port.m_timeoutIndex, &port.m_parityIndex,
+                      &port.m_flowIndex, &port.m_stopIndex, &port.m_dataIndex}) {
+        ar.Exchange(*item);
+    }
+}
+
+}  // namespace
+
 void SurveySetup::Serialize(CArchive& ar) {
     PositionSettings& p = parser;
     ar.Exchange(p.m_formatDescription);
@@ -35,9 +101,9 @@ void SurveySetup::Serialize(CArchive& ar) {
     ar.Exchange(dgram.m_nSocketPort);
     ar.Exchange(sounder.m_qaThreshold);
     ar.Exchange(sounder.m_soundVelocity);
-    points.Serialize(ar);
-    echoPort.Serialize(ar);
-    gpsPort.Serialize(ar);
+    ExchangePoints(ar, points);
+    ExchangePort(ar, echoPort);
+    ExchangePort(ar, gpsPort);
 }
 
 namespace {

@@ -168,6 +168,21 @@ bool ExecuteCommand(int id, CommandContext& context) {
     return true;
 }
 
+int PaneDoubleClickCommand(bool echogram, int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    const int column = 3 * x / width;
+    const int row = 3 * y / height;
+    if (!echogram) {
+        static constexpr int kTextColumns[] = {cmd::kPosFormat, cmd::kHeave, cmd::kDepthFormat};
+        return column >= 0 && column < 3 ? kTextColumns[column] : 0;
+    }
+    static constexpr int kCells[] = {
+        cmd::kMoveUp, cmd::kShallower, cmd::kMoveUp, cmd::kFaster,  cmd::kSounderProperties,
+        cmd::kSlower, cmd::kMoveDown,  cmd::kDeeper, cmd::kMoveDown};
+    const int cell = 3 * row + column;
+    return column >= 0 && column < 3 && cell >= 0 && cell < 9 ? kCells[cell] : 0;
+}
+
 std::string CommandPrompt(const CommandRow& row) {
     return PromptPart(row, false);
 }

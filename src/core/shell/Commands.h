@@ -63,6 +63,10 @@ CommandState QueryCommand(int id, const CommandContext& context);
 // Runs an enabled command's handler; false when the command is unknown or disabled.
 bool ExecuteCommand(int id, CommandContext& context);
 
+// The command a double click on a depth pane runs: the cell of a 3 x 3 grid in echogram mode,
+// the column alone in text mode; 0 for none.
+int PaneDoubleClickCommand(bool echogram, int x, int y, int width, int height);
+
 // The status-bar prompt and the tool tip of a command, split at the "\n".
 std::string CommandPrompt(const CommandRow& row);
 std::string CommandToolTip(const CommandRow& row);

@@ -40,11 +40,11 @@ TEST(XyzArray, EmptyBoxFirstPointWithoutFitSecondPointFits) {
     EXPECT_DOUBLE_EQ(store.m_yMin, -0.825);
     EXPECT_DOUBLE_EQ(store.m_yMax, 0.825);
 
-    store.AddTrackPoint(Fix(0.5, 0.5), false);
+    store.AddTrackPoint(Fix(0.5, 0.5).TrackPoint(), false);
     ExpectProjection(store, 0, 465, 94);
     EXPECT_DOUBLE_EQ(store.m_xMax, 1.1);
 
-    store.AddTrackPoint(Fix(100, 50), false);
+    store.AddTrackPoint(Fix(100, 50).TrackPoint(), false);
     EXPECT_NEAR(store.m_xMin, 0.5 - 0.1 * 99.5 / 2, 1e-9);
     EXPECT_EQ(store.m_nOutside, 0);
 }
@@ -64,8 +64,8 @@ TEST(XyzArray, FitKeepsTheMarginAspectAndNorthUp) {
     };
     for (const auto& c : cases) {
         CxyzArray store;
-        store.AddTrackPoint(Fix(c.x1, c.y1), false);
-        store.AddTrackPoint(Fix(c.x2, c.y2), false);
+        store.AddTrackPoint(Fix(c.x1, c.y1).TrackPoint(), false);
+        store.AddTrackPoint(Fix(c.x2, c.y2).TrackPoint(), false);
         SCOPED_TRACE(std::to_string(c.x2) + "," + std::to_string(c.y2));
         EXPECT_NEAR(store.m_xMin, c.xMin, 1e-6);
         EXPECT_NEAR(store.m_xMax, c.xMax, 1e-6);
@@ -85,8 +85,8 @@ TEST(XyzArray, BoxWithoutSizeProjectsFinitelyToTheMiddle) {
     ExpectProjection(waypoint, 0, 320, 240);
 
     CxyzArray anchored;
-    anchored.AddTrackPoint(Fix(7, 7), false);
-    anchored.AddTrackPoint(Fix(7, 7), false);
+    anchored.AddTrackPoint(Fix(7, 7).TrackPoint(), false);
+    anchored.AddTrackPoint(Fix(7, 7).TrackPoint(), false);
     EXPECT_TRUE(std::isfinite(anchored.m_xScale) && std::isfinite(anchored.m_yScale));
     for (int i = 0; i < 2; ++i) {
         // Truncation may land a rounding step short of the middle.
@@ -101,7 +101,7 @@ TEST(XyzArray, PointsKeepSinglePrecisionAndDepthCodes) {
     CxyzArray store;
     CPelmData fix;
     fix.SetPosition(2.5, 1.0, 0.0, true, UtcTime{});
-    store.AddTrackPoint(fix, true);
+    store.AddTrackPoint(fix.TrackPoint(), true);
     EXPECT_EQ(store.GetAt(0).m_x, 277777.78125);
     EXPECT_EQ(store.GetAt(0).m_y, 111111.109375);
     EXPECT_EQ(store.LastFixText(), "lastest position X 2.50000000 Y 1.00000000");
@@ -121,14 +121,14 @@ TEST(XyzArray, PointsKeepSinglePrecisionAndDepthCodes) {
     } depths[] = {{25.4, 20}, {7.99, 7}, {-0.5, 0}, {-1.2, 20}, {0.0, 0}, {20.0, 20}, {19.99, 19}};
     for (const auto& d : depths) {
         CxyzArray track;
-        track.AddTrackPoint(Fix(1, 2, d.depth), false);
+        track.AddTrackPoint(Fix(1, 2, d.depth).TrackPoint(), false);
         EXPECT_EQ(track.GetAt(0).m_depthCode, d.code) << "depth " << d.depth;
     }
 }
 
 TEST(XyzArray, TrimDropsTheOldestTrackPointAndWaypointsGoFirst) {
     CxyzArray store;
-    for (int i = 0; i <= 500; ++i) store.AddTrackPoint(Fix(i, 0), false);
+    for (int i = 0; i <= 500; ++i) store.AddTrackPoint(Fix(i, 0).TrackPoint(), false);
     ASSERT_EQ(store.GetSize(), 500);
     EXPECT_EQ(store.GetAt(0).m_x, 1);
     EXPECT_EQ(store.GetAt(499).m_x, 500);
@@ -144,13 +144,13 @@ TEST(XyzArray, TrimDropsTheOldestTrackPointAndWaypointsGoFirst) {
 TEST(XyzArray, WaypointsBeyondTheLimitAreAllKeptWithTheirNames) {
     CxyzArray store;
     store.m_nLimit = 3;
-    store.AddTrackPoint(Fix(100, 100), false);
-    store.AddTrackPoint(Fix(101, 101), false);
+    store.AddTrackPoint(Fix(100, 100).TrackPoint(), false);
+    store.AddTrackPoint(Fix(101, 101).TrackPoint(), false);
     for (int i = 0; i < 5; ++i) AddNamedWaypoint(store, i, i, "WP" + std::to_string(i));
     EXPECT_EQ(Xs(store), (std::vector<double>{0, 1, 2, 3, 4}));
 
     // The store is full of waypoints: a new track point goes at once.
-    store.AddTrackPoint(Fix(102, 102), false);
+    store.AddTrackPoint(Fix(102, 102).TrackPoint(), false);
     EXPECT_EQ(store.GetSize(), 5);
     ASSERT_EQ(store.m_names.size(), 5U);
     for (int i = 0; i < 5; ++i) {
@@ -159,7 +159,7 @@ TEST(XyzArray, WaypointsBeyondTheLimitAreAllKeptWithTheirNames) {
     }
 
     store.ClearWaypoints();
-    store.AddTrackPoint(Fix(103, 103), false);
+    store.AddTrackPoint(Fix(103, 103).TrackPoint(), false);
     EXPECT_EQ(Xs(store), std::vector<double>{103});
 }
 
@@ -169,10 +169,10 @@ TEST(XyzArray, OvershootsRefitAfterTenTrackPointsOrFiveWaypoints) {
     AddNamedWaypoint(track, 10, 10, "B");
     const double xMax = track.m_xMax;
     for (int i = 1; i <= 10; ++i) {
-        track.AddTrackPoint(Fix(1000 + i, 5), false);  // outside in X only
+        track.AddTrackPoint(Fix(1000 + i, 5).TrackPoint(), false);  // outside in X only
         EXPECT_EQ(track.m_nOutside, i);
     }
-    track.AddTrackPoint(Fix(2000, 5), false);
+    track.AddTrackPoint(Fix(2000, 5).TrackPoint(), false);
     EXPECT_EQ(track.m_nOutside, 0);
     // The box still holds the waypoints only.
     EXPECT_EQ(track.m_xMax, xMax);
@@ -210,7 +210,7 @@ TEST(XyzArray, LegSelectionAndItsBox) {
         AddNamedWaypoint(store, 0, 0, "A");
         AddNamedWaypoint(store, 100, 0, "B");
         AddNamedWaypoint(store, 50, 400, "C");
-        store.AddTrackPoint(Fix(60, 60), false);
+        store.AddTrackPoint(Fix(60, 60).TrackPoint(), false);
         store.m_nFrom = c.from;
         store.m_nTo = c.to;
         SCOPED_TRACE("from " + std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -235,8 +235,8 @@ TEST(XyzArray, ClearingWaypointsKeepsTheTrackAndClearAllEmpties) {
     CxyzArray store;
     AddNamedWaypoint(store, 0, 0, "A");
     AddNamedWaypoint(store, 100, 0, "B");
-    store.AddTrackPoint(Fix(60, 60), false);
-    store.AddTrackPoint(Fix(61, 61), false);
+    store.AddTrackPoint(Fix(60, 60).TrackPoint(), false);
+    store.AddTrackPoint(Fix(61, 61).TrackPoint(), false);
     store.m_nFrom = 0;
     store.m_nTo = 1;
     ASSERT_TRUE(store.SelectLeg());

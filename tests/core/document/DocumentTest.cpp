@@ -58,7 +58,7 @@ TEST(Document, NewDocumentResetsTheSurveyButKeepsModesAndTheOpenLog) {
     StateOf(d).m_depth = 3.2;
     StateOf(d).m_parser.m_multiPart = true;
     StateOf(d).m_partBuffer = "part";
-    StateOf(d).m_points.AddTrackPoint(*StateOf(d).m_pRecord, false);
+    StateOf(d).m_points.AddTrackPoint(StateOf(d).m_pRecord->TrackPoint(), false);
     StateOf(d).m_pLogFile = std::make_unique<CLogFile>();
     CLogFile* log = StateOf(d).m_pLogFile.get();
 
@@ -182,7 +182,7 @@ TEST(Document, TextModeAndGpsClear) {
         EXPECT_EQ(StateOf(*f.doc).m_textMode, mode);
         EXPECT_EQ(f.doc->Snapshot().DisplayText(), mode == 0 ? "position" : "depth");
     }
-    StateOf(*f.doc).m_points.AddTrackPoint(*StateOf(*f.doc).m_pRecord, false);
+    StateOf(*f.doc).m_points.AddTrackPoint(StateOf(*f.doc).m_pRecord->TrackPoint(), false);
     f.doc->OnGpsClear();
     EXPECT_EQ(StateOf(*f.doc).m_points.GetSize(), 0);
     EXPECT_EQ(f.hints, std::vector<int>{kHintPoints});

@@ -155,7 +155,7 @@ void Survey(CPelmDoc& d) {
     CPelmData fix;
     fix.SetPosition(20, 10, 0.0, false, UtcTime{});
     fix.SetPositionDepth(7.5);
-    StateOf(d).m_points.AddTrackPoint(fix, false);
+    StateOf(d).m_points.AddTrackPoint(fix.TrackPoint(), false);
     StateOf(d).m_points.m_nFrom = 0;
     StateOf(d).m_points.m_nTo = 1;
     StateOf(d).m_points.SelectLeg();

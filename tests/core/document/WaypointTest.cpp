@@ -150,7 +150,7 @@ TEST_F(Waypoints, LoadReplacesTheWaypointsAndDropsTheLegButKeepsTheTrack) {
     StateOf(*doc).m_points.m_nFrom = 0;
     StateOf(*doc).m_points.m_nTo = 1;
     ASSERT_TRUE(StateOf(*doc).m_points.SelectLeg());
-    StateOf(*doc).m_points.AddTrackPoint(*StateOf(*doc).m_pRecord, false);
+    StateOf(*doc).m_points.AddTrackPoint(StateOf(*doc).m_pRecord->TrackPoint(), false);
     ASSERT_EQ(StateOf(*doc).m_points.GetSize(), 3);
 
     Load(Write("one.xyz", "5 6 C\r\n"));
@@ -330,7 +330,7 @@ TEST_F(Waypoints, CommandsReachTheDocumentAndClearKeepsTheTrack) {
     CommandContext context{doc.get(), nullptr, nullptr};
     StateOf(*doc).m_parser.m_geographic = true;
     AddGrid(1, 2, "A");
-    StateOf(*doc).m_points.AddTrackPoint(*StateOf(*doc).m_pRecord, false);
+    StateOf(*doc).m_points.AddTrackPoint(StateOf(*doc).m_pRecord->TrackPoint(), false);
 
     ASSERT_TRUE(ExecuteCommand(cmd::kWaypointLoad, context));
     ASSERT_TRUE(ExecuteCommand(cmd::kWaypointSave, context));

@@ -98,7 +98,7 @@ TEST(Commands, TextModesAreExclusiveChecks) {
 TEST(Commands, PointStoreAndDebugRules) {
     CommandFixture f;
     EXPECT_FALSE(f.State(cmd::kGpsClear).enabled);
-    StateOf(*f.doc).m_points.AddTrackPoint(*StateOf(*f.doc).m_pRecord, false);
+    StateOf(*f.doc).m_points.AddTrackPoint(StateOf(*f.doc).m_pRecord->TrackPoint(), false);
     EXPECT_TRUE(f.State(cmd::kGpsClear).enabled);
     ASSERT_TRUE(ExecuteCommand(cmd::kGpsClear, f.context));
     EXPECT_FALSE(f.State(cmd::kGpsClear).enabled);

@@ -48,7 +48,7 @@ TEST(MainFrame, ReplayTogglesTheTimerClearsThePointsAndFreezesTheCounts) {
     CMainFrameLogic frame(window);
     frame.OnCreate();
     frame.OnTimer(f.doc.get());
-    StateOf(*f.doc).m_points.AddTrackPoint(*StateOf(*f.doc).m_pRecord, false);
+    StateOf(*f.doc).m_points.AddTrackPoint(StateOf(*f.doc).m_pRecord->TrackPoint(), false);
 
     frame.OnReplay(f.doc.get());
     EXPECT_TRUE(StateOf(*f.doc).m_bReplay);

@@ -103,4 +103,20 @@ void CPelmDoc::OnLogging() {
     if (switchedOff) SyncLog();
 }
 
+void CPelmDoc::CloseLog() {
+    auto lock = Lock();
+    CloseLogLocked();
+}
+
+void CPelmDoc::CloseLogLocked() {
+    if (m_pLogFile) {
+        m_pLogFile->Flush();
+        m_pLogFile->Close();
+        m_pLogFile.reset();
+    }
+    m_bLogging = false;
+    m_bReplayRunning = false;
+    m_strLogFile.clear();
+}
+
 }  // namespace pelm

@@ -35,17 +35,85 @@ class CPelmDoc : private DocumentState {
 
     Clock& GetClock() { return m_clock; }
 
-    // What the screens read, copied under the lock in one step.
+    // Each group below is defined in the file it names, in src/core/document/.
+
+    // The survey's life, its modes and what the screens read (PelmDoc.cpp). The snapshot and
+    // its kin are copied under the lock in one step.
     DocSnapshot Snapshot() const;
     DepthColours Colours() const;
     // The point store, for the plan.
     CxyzArray Points() const;
-
-    // Lifecycle and per-tick work.
     bool OnNewDocument();
-    // The settings file. Open and save tell the surveyor why they failed and return false;
-    // a file that fails to open changes nothing. Call on the user-interface thread without
-    // holding the lock.
+    void OnFrameTick();
+    void UpdateAllViews(int hint);
+    void OnTextMode(int mode);
+    void OnGpsClear();
+    void OnDebug();
+    // The echogram draws a column every 8, 4, 2 or 1 frame ticks.
+    void SampleSlower();
+    void SampleFaster();
+    // Sentences whose NMEA checksum does not match are refused on both ports, or taken.
+    void SetRefuseBadChecksums(bool refuse);
+
+    // The ports (PelmDoc.cpp) and their readers (PortReaders.cpp).
+    void OnEchoConnect();
+    void OnGpsConnect();
+    // Opens each port as its set-up names it, as a loaded settings file does, and starts the
+    // reader of each port that opened with its idle flag set, so its first lines are handled.
+    // A port that fails shows its message and is left with number 0. Open ports are closed and
+    // their readers awaited first: a port is never opened twice nor read by two readers. Call
+    // on the user-interface thread.
+    void ReopenPorts(const PortSettings& echo, const PortSettings& gps);
+    // Waits until the port's last reader has left its loop. Call with the port closed and
+    // without holding the lock: the reader takes it to finish its last line.
+    void WaitForEchoReader();
+    void WaitForGpsReader();
+    // Shows, once each, the ports whose devices went away; on the user-interface thread.
+    void ShowPortNotices();
+
+    // Readings (Readings.cpp). Each reader hands every line it reads to its port's entry, which
+    // takes the lock once: the line is counted, checked and handled, or refused with its
+    // reason; then come its beeps and, when a second has passed, the log's sync.
+    void OnSounderLine(const std::string& line);
+    void OnGpsLine(std::string line);
+    // A line handled as a sounding or as a position sentence, as the entries do once a line is
+    // counted; the result of the position parser.
+    void OnDepthString(const std::string& line);
+    int ParsePosition(const std::string& line);
+    // What debug mode shows for a position sentence's result.
+    void ShowParseResult(int code, const std::string& line);
+    // Test data (TestData.cpp): a pattern of fixes now, and a sounding every second.
+    void OnTestData();
+
+    // The log (LogAppend.cpp), its events (Event.cpp), its replay (Replay.cpp) and its export
+    // (ExportCommand.cpp).
+    void OnLogFilename();
+    // Opens the log as LogFilename does once the surveyor has said yes: exclusively, keeping
+    // the records it holds. False, after saying why, when it cannot be opened.
+    bool OpenLog(const std::string& path);
+    void OnLogging();
+    void CloseLog();
+    // Shows a log failure met on any thread; on the user-interface thread, without the lock.
+    void ShowLogFailure();
+    void OnEvent();
+    // Replay starts from the log's first record with the plan cleared, or stops and leaves the
+    // log at its end to take new records; true while replaying.
+    bool ToggleReplay();
+    void ReplayStep();
+    void OnExport();
+
+    // Datagrams (Datagram.cpp).
+    void CreateDgramSocket(int port);
+    // Where the sounding datagrams go; the port stays as the set-up has it.
+    void SetDatagramAddress(const std::string& address);
+    void SendDatagram(const std::string& text);
+    // Also sends each sounding's depth as NMEA DPT and DBT sentences to the target, for chart
+    // plotters, apart from the sounding datagram. False, after saying why, when no socket opens.
+    bool OpenNmeaDepth(const NmeaDepthTarget& target);
+
+    // The settings file (SettingsFile.cpp). Open and save tell the surveyor why they failed and
+    // return false; a file that fails to open changes nothing. Call on the user-interface
+    // thread.
     bool OnOpenDocument(const std::string& path);
     bool OnSaveDocument(const std::string& path);
     // Stores the set-up, or loads one and takes it up: ports reopened, readers started last.
@@ -55,79 +123,16 @@ class CPelmDoc : private DocumentState {
     SurveySetup Setup();
     // Takes a whole set-up in one step under the lock, then reopens the ports it names.
     void TakeSetup(SurveySetup& setup);
-    void OnFrameTick();
-    void UpdateAllViews(int hint);
-
-    // Connections and modes.
-    void OnEchoConnect();
-    void OnGpsConnect();
-    // Opens each port as its set-up names it, as a loaded settings file does, and starts the
-    // reader of each port that opened with its idle flag set, so its first lines are handled.
-    // A port that fails shows its message and is left with number 0. Open ports are closed and
-    // their readers awaited first: a port is never opened twice nor read by two readers. Call
-    // on the user-interface thread.
-    void ReopenPorts(const PortSettings& echo, const PortSettings& gps);
-    void OnTextMode(int mode);
-    void OnGpsClear();
-    void OnDebug();
-    void OnTestData();
-    // The echogram draws a column every 8, 4, 2 or 1 frame ticks.
-    void SampleSlower();
-    void SampleFaster();
-    // Sentences whose NMEA checksum does not match are refused on both ports, or taken.
-    void SetRefuseBadChecksums(bool refuse);
-    // Where the sounding datagrams go; the port stays as the set-up has it.
-    void SetDatagramAddress(const std::string& address);
-
-    // Settings dialogs: each edits a copy, taken whole on OK.
+    // The settings dialogs (SettingsDialogs.cpp): each edits a copy, taken whole on OK.
     void OnGpsParser();
     void OnSounderProperties();
 
-    // Waypoint commands of File > WayPoints.
+    // Waypoint commands of File > WayPoints (WaypointCommands.cpp).
     void OnWaypointLoad();
     void OnWaypointEnter();
     void OnWaypointMark();
     void OnWaypointSave();
     void OnWaypointClear();
-    // Waits until the port's last reader has left its loop. Call with the port closed and
-    // without holding the lock: the reader takes it to finish its last line.
-    void WaitForEchoReader();
-    void WaitForGpsReader();
-
-    // Line handling. Each reader hands every line it reads to its port's entry, which takes the
-    // lock once: the line is counted, checked and handled, or refused with its reason; then come
-    // its beeps and, when a second has passed, the log's sync.
-    void OnSounderLine(const std::string& line);
-    void OnGpsLine(std::string line);
-    // A line handled as a sounding or as a position sentence, as the entries do once a line is
-    // counted; the result of the position parser.
-    void OnDepthString(const std::string& line);
-    int ParsePosition(const std::string& line);
-    // What debug mode shows for a position sentence's result.
-    void ShowParseResult(int code, const std::string& line);
-
-    // Log and datagrams.
-    void OnLogFilename();
-    // Opens the log as LogFilename does once the surveyor has said yes: exclusively, keeping
-    // the records it holds. False, after saying why, when it cannot be opened.
-    bool OpenLog(const std::string& path);
-    void OnLogging();
-    void OnExport();
-    void OnEvent();
-    void CloseLog();
-    // Replay starts from the log's first record with the plan cleared, or stops and leaves the
-    // log at its end to take new records; true while replaying.
-    bool ToggleReplay();
-    void ReplayStep();
-    // Shows a log failure met on any thread; on the user-interface thread, without the lock.
-    void ShowLogFailure();
-    // Shows, once each, the ports whose devices went away; same thread, same rule.
-    void ShowPortNotices();
-    void CreateDgramSocket(int port);
-    void SendDatagram(const std::string& text);
-    // Also sends each sounding's depth as NMEA DPT and DBT sentences to the target, for chart
-    // plotters, apart from the sounding datagram. False, after saying why, when no socket opens.
-    bool OpenNmeaDepth(const NmeaDepthTarget& target);
 
   private:
     friend struct DocTestPeer;

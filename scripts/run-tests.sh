@@ -25,14 +25,19 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
 
 # Data races: only the tests that run threads (the reader threads, reconnects, the settings
 # file's ports, the socket and log under a running reader, the hint queue, the headless logger
-# as a process) are built and run under ThreadSanitizer, which stops at the first race.
+# as a process, the window's panes, plan, status panel and export while the readers run) are
+# built and run under ThreadSanitizer, which stops at the first race. Qt is not built with it:
+# tests/tsan.supp leaves what Qt's own libraries do unchecked, and nothing else.
 tsan_tests='^(PtyPort|CommsOpen|Readers|ReaderThreads|PortLines|SettingsFilePorts|HintQueue|HeadlessProcess)\.'
 tsan_tests+='|^GpsBacklog\.AStallDropsOnlyWhatQueuedUpMeanwhile$'
 tsan_tests+='|^Datagram\.ReplacingTheSocketWaitsForASendUnderWay$'
 tsan_tests+='|^LogDoc\.EveryLineIsLoggedWhileALongExportRuns$'
+tsan_tests+='|^(app_tests|live_window_tests)$'
 cmake --preset tsan -DPELMLOG_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build --preset tsan -j"$jobs" --target core_tests headless_process_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --preset tsan -j"$jobs" -R "$tsan_tests"
+cmake --build --preset tsan -j"$jobs" --target core_tests headless_process_tests app_tests \
+  live_window_tests
+TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --preset tsan -j"$jobs" \
+  -R "$tsan_tests"
 
 # The core must not need Qt: configure it with Qt hidden from CMake.
 cmake --preset core-only -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DPELMLOG_WARNINGS_AS_ERRORS=ON >/dev/null

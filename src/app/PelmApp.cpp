@@ -15,10 +15,12 @@ CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
           [this](int hint) {
               if (m_frame) m_frame->DeliverHint(hint);
           },
-          [this] {
-              QMetaObject::invokeMethod(
-                  this, [this] { m_hints.Drain(); }, Qt::QueuedConnection);
-          }) {
+          [this] { emit HintsWaiting(); }) {
+    // A reader wakes the user-interface thread with a queued signal connected here, on that
+    // thread: the reader builds no call for the other thread to run, and the hints themselves
+    // pass under the queue's lock.
+    connect(
+        this, &CPelmApp::HintsWaiting, this, [this] { m_hints.Drain(); }, Qt::QueuedConnection);
     m_doc = std::make_unique<CPelmDoc>(DocServices{ui, clock, network, MakeSerialDevice,
                                                    [this](int hint) { m_hints.Post(hint); },
                                                    MakeLogFile});

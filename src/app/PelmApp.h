@@ -34,6 +34,10 @@ class CPelmApp : public QObject {
     CPelmDoc& Doc() { return *m_doc; }
     CMainFrame& Frame() { return *m_frame; }
 
+  signals:
+    // Hints are queued for the views; emitted from any thread.
+    void HintsWaiting();
+
   private:
     UserInterface& m_ui;
     HintQueue m_hints;

@@ -57,6 +57,14 @@ std::unique_ptr<ProgressWindow> QtUserInterface::BeginProgress(const std::string
     return std::make_unique<QtProgressWindow>(m_parent, FromLocal(text), total);
 }
 
+QtUserInterface::QtUserInterface() {
+    // Connected here, on the user-interface thread: a reader's beep queues Qt's own call and
+    // builds nothing for this thread to run.
+    connect(
+        this, &QtUserInterface::BeepWanted, this, [] { QApplication::beep(); },
+        Qt::QueuedConnection);
+}
+
 void QtUserInterface::ShowMessage(const std::string& text) {
     QMessageBox::information(m_parent, kTitle, QString::fromLatin1(text));
 }
@@ -72,8 +80,7 @@ void QtUserInterface::Beep(BeepKind kind) {
         return;
     }
     // Readers beep too; the sound is made on the user-interface thread.
-    QMetaObject::invokeMethod(
-        qApp, [] { QApplication::beep(); }, Qt::QueuedConnection);
+    emit BeepWanted();
 }
 
 void QtUserInterface::SoundAlarm() {

@@ -10,9 +10,13 @@
 namespace pelm {
 
 // The surveyor's side of the core: message boxes, questions, file dialogs and beeps in Qt.
-// Message boxes carry the window title; the texts are the logger's own.
-class QtUserInterface : public UserInterface {
+// Message boxes carry the window title; the texts are the logger's own. Made on the
+// user-interface thread.
+class QtUserInterface : public QObject, public UserInterface {
+    Q_OBJECT
   public:
+    QtUserInterface();
+
     void SetParent(QWidget* parent) { m_parent = parent; }
     // The serial settings dialog lives with the serial port code; it is plugged in here.
     void SetSerialDialog(std::function<bool(QWidget*, CComms&)> dialog) {
@@ -37,6 +41,10 @@ class QtUserInterface : public UserInterface {
     bool RunSurveyExportDialog(SurveyFormat format, SurveyExportOptions& options) override;
     std::unique_ptr<ProgressWindow> BeginProgress(const std::string& text,
                                                   std::uint64_t total) override;
+
+  signals:
+    // A beep asked for on any thread; sounded on the user-interface thread.
+    void BeepWanted();
 
   private:
     void SoundAlarm();

@@ -20,6 +20,7 @@
 
 #include "AboutDlg.h"
 #include "MenuLayout.h"
+#include "NoticeBar.h"
 #include "PelmView.h"
 #include "PlanView.h"
 #include "QtUserInterface.h"
@@ -242,7 +243,15 @@ void CMainFrame::CreateClient() {
             }
         });
     }
-    setCentralWidget(m_splitter);
+    // The banner sits over the panes and takes room only while it has something to say.
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_notices = new NoticeBar(client);
+    layout->addWidget(m_notices);
+    layout->addWidget(m_splitter, 1);
+    setCentralWidget(client);
     m_activeView = m_views[0];
 
     // The track and waypoints in plan, beside the echogram; it only reads the point store.
@@ -293,6 +302,10 @@ void CMainFrame::CreateViewMenu() {
         m_planDock->show();
         m_planView->FitAll();
     });
+    view->addSeparator();
+    QAction* messages = view->addAction(QStringLiteral("Messages..."));
+    messages->setStatusTip(QStringLiteral("Read again what the instruments and the log told"));
+    connect(messages, &QAction::triggered, m_notices, &NoticeBar::ShowMessages);
 }
 
 void CMainFrame::CreateChecksumAction() {

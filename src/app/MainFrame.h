@@ -25,6 +25,7 @@ class CPelmDoc;
 class CPelmView;
 class CPlanView;
 class CStatusPanel;
+class NoticeBar;
 class UserInterface;
 struct MenuEntry;
 
@@ -56,6 +57,8 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QDockWidget* PlanDock() const { return m_planDock; }
     QDockWidget* StatusDock() const { return m_statusDock; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
+    // The banner over the depth panes and the session's messages.
+    NoticeBar* Notices() const { return m_notices; }
     // The leg to the To waypoint, in the status bar.
     QLabel* LegPane() const { return m_legPane; }
     QToolBar* MainToolBar() const { return m_mainToolBar; }
@@ -117,6 +120,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QToolBar* m_viewToolBar = nullptr;
     std::map<int, QLabel*> m_panes;
     QSplitter* m_splitter = nullptr;
+    NoticeBar* m_notices = nullptr;
     std::array<CPelmView*, 2> m_views{};
     CPelmView* m_activeView = nullptr;
     CPlanView* m_planView = nullptr;

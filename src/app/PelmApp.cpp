@@ -1,6 +1,7 @@
 #include "PelmApp.h"
 
 #include "MainFrame.h"
+#include "QtUserInterface.h"
 #include "document/PelmDoc.h"
 #include "platform/LogFiles.h"
 #include "platform/SerialPorts.h"
@@ -26,6 +27,9 @@ CPelmApp::CPelmApp(UserInterface& ui, Clock& clock, DatagramNetwork& network,
                                                    MakeLogFile});
     if (!options.address.empty()) m_doc->SetDatagramAddress(options.address);
     m_frame = std::make_unique<CMainFrame>(*m_doc, ui);
+    // What goes wrong while the survey runs shows in the window's banner, never in a box that
+    // would hold the frame's tick.
+    if (auto* qtUi = dynamic_cast<QtUserInterface*>(&ui)) qtUi->SetNoticeBar(m_frame->Notices());
     m_doc->OnNewDocument();
 }
 

@@ -69,6 +69,18 @@ void QtUserInterface::ShowMessage(const std::string& text) {
     QMessageBox::information(m_parent, kTitle, QString::fromLatin1(text));
 }
 
+void QtUserInterface::RaiseNotice(NoticeTopic topic, const std::string& text) {
+    if (m_noticeBar.isNull()) {
+        ShowMessage(text);
+        return;
+    }
+    m_noticeBar->Raise(topic, QString::fromLatin1(text));
+}
+
+void QtUserInterface::EndNotice(NoticeTopic topic, const std::string& text) {
+    if (!m_noticeBar.isNull()) m_noticeBar->End(topic, QString::fromLatin1(text));
+}
+
 bool QtUserInterface::AskYesNo(const std::string& text) {
     return QMessageBox::question(m_parent, kTitle, QString::fromLatin1(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "NoticeBar.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -18,6 +19,8 @@ class QtUserInterface : public QObject, public UserInterface {
     QtUserInterface();
 
     void SetParent(QWidget* parent) { m_parent = parent; }
+    // Where notices go: the window's banner. Without one they are message boxes.
+    void SetNoticeBar(NoticeBar* bar) { m_noticeBar = bar; }
     // The serial settings dialog lives with the serial port code; it is plugged in here.
     void SetSerialDialog(std::function<bool(QWidget*, CComms&)> dialog) {
         m_serialDialog = std::move(dialog);
@@ -28,6 +31,8 @@ class QtUserInterface : public QObject, public UserInterface {
     bool AlarmMuted() const { return m_alarmMuted; }
 
     void ShowMessage(const std::string& text) override;
+    void RaiseNotice(NoticeTopic topic, const std::string& text) override;
+    void EndNotice(NoticeTopic topic, const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
     void Beep(BeepKind kind) override;
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override;
@@ -50,6 +55,7 @@ class QtUserInterface : public QObject, public UserInterface {
     void SoundAlarm();
 
     QPointer<QWidget> m_parent;
+    QPointer<NoticeBar> m_noticeBar;
     bool m_alarmMuted = false;
     QElapsedTimer m_lastAlarm;
     std::function<bool(QWidget*, CComms&)> m_serialDialog;

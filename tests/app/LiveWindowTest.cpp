@@ -11,8 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "LoggerOptions.h"
 #include "MainFrame.h"
+#include "NoticeBar.h"
 #include "PelmApp.h"
 #include "PelmView.h"
 #include "PlanView.h"
@@ -388,6 +391,55 @@ class LiveWindowTest : public QObject {
         QCOMPARE(after.fixes, 15);
         QCOMPARE(QFileInfo(Path("survey.dlo")).size(), 45 * 40);
         QVERIFY(SoundingDatagrams(30));
+    }
+
+    // A USB adapter pulled mid-survey and plugged back in. The window says so in its banner and
+    // its messages, never in a box: the frame keeps ticking and the echogram keeps scrolling
+    // while the sounder is away, and the banner goes once the device is back.
+    void aLostSounderIsABannerAndNeverStopsTheWindow() {
+        // The sounder behind a path that vanishes with the device, as a USB adapter's does.
+        const QString link = Path("sounder.tty");
+        QVERIFY(::symlink(m_echo->SlavePath().c_str(), link.toLocal8Bit().constData()) == 0);
+        SetPortDevicePath(1, link.toStdString());
+        const SurveySetup setup = m_app->Doc().Setup();
+        m_app->Doc().ReopenPorts(setup.echoPort, setup.gpsPort);
+        m_echo->Send(kSounding);
+        QTRY_COMPARE(Counts(), QStringLiteral("1 Depths 0 Positions"));
+
+        NoticeBar* notices = m_frame->Notices();
+        QVERIFY(!notices->isVisible());
+        m_echo.reset();
+        QFile::remove(link);
+        QTRY_VERIFY_WITH_TIMEOUT(notices->isVisible(), 10000);
+        QVERIFY2(notices->Text().startsWith(QStringLiteral("The echo sounder on COM1 (")),
+                 qPrintable(notices->Text()));
+        QVERIFY(notices->Text().contains(QStringLiteral("has gone")));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY2(m_ui.messages.empty(), qPrintable(Said()));
+
+        // The echogram goes on: a second's columns later the pane is not what it was.
+        CPelmView* pane = m_frame->View(1);
+        pane->repaint();
+        const QImage before = pane->Image().copy();
+        for (int i = 0; i < 5; ++i) Sample();
+        pane->repaint();
+        QVERIFY(pane->Image() != before);
+        QCOMPARE(Counts(), QStringLiteral("1 Depths 0 Positions  COM1 lost"));
+
+        // Plugged back in: a new device at the same path; the banner goes, the messages keep
+        // both ends of the story.
+        test::PseudoTerminal returned;
+        QVERIFY(::symlink(returned.SlavePath().c_str(), link.toLocal8Bit().constData()) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!notices->isVisible(), 10000);
+        const QStringList said = notices->Messages();
+        QCOMPARE(said.size(), 2);
+        QVERIFY2(said[0].contains(QStringLiteral("The echo sounder on COM1 (")),
+                 qPrintable(said[0]));
+        QVERIFY2(said[1].endsWith(QStringLiteral("The echo sounder on COM1 is back.")),
+                 qPrintable(said[1]));
+        returned.Send(kSounding);
+        QTRY_COMPARE(Counts(), QStringLiteral("2 Depths 0 Positions"));
+        QFile::remove(link);
     }
 
   private:

@@ -85,7 +85,7 @@ class MainFrameTest : public QObject {
                          ">Enter",      ">Mark",    ">-",     ">Save",       ">Clear",    "-",
                          "Recent File", "-",        "E&xit"}));
         QCOMPARE(MenuTexts(menus[1]->menu()),
-                 QStringList({"Plan View", "Follow Vessel", "Fit Plan"}));
+                 QStringList({"Plan View", "Follow Vessel", "Fit Plan", "-", "Messages..."}));
         QCOMPARE(MenuTexts(menus[2]->menu()),
                  QStringList({"GPS", ">Connect", ">Clear", ">-", ">Parser...", "Echo Sounder",
                               ">Connect ...", ">Properties ...", "-", "Event", "-",

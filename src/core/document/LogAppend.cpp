@@ -55,7 +55,9 @@ void CPelmDoc::ShowLogFailure() {
         auto lock = Lock();
         text.swap(m_strLogFailure);
     }
-    if (!text.empty()) m_ui.ShowMessage(text);
+    if (text.empty()) return;
+    m_ui.RaiseNotice(NoticeTopic::Log, text);
+    m_noticeShown[static_cast<std::size_t>(NoticeTopic::Log)] = true;
 }
 
 void CPelmDoc::OnLogFilename() {
@@ -101,6 +103,12 @@ void CPelmDoc::OnLogging() {
     }
     // What was logged is on the device when the surveyor switches logging off.
     if (switchedOff) SyncLog();
+    // Logging again ends the notice of the failure that stopped it.
+    bool& failureShown = m_noticeShown[static_cast<std::size_t>(NoticeTopic::Log)];
+    if (!switchedOff && failureShown) {
+        failureShown = false;
+        m_ui.EndNotice(NoticeTopic::Log, "Logging is on again.");
+    }
 }
 
 void CPelmDoc::CloseLog() {

@@ -23,17 +23,27 @@ CPelmDoc::CPelmDoc(const DocServices& services)
     CreateDgramSocket(kDefaultDatagramPort);
     m_sounderPort.SetName("Echo Sounder");
     m_gpsPort.SetName("GPS");
-    m_sounderPort.SetLostListener([this] { OnDeviceLost(m_sounderPort, "echo sounder"); });
-    m_gpsPort.SetLostListener([this] { OnDeviceLost(m_gpsPort, "GPS"); });
+    m_sounderPort.SetLostListener([this] { OnDeviceLost(NoticeTopic::Sounder); });
+    m_gpsPort.SetLostListener([this] { OnDeviceLost(NoticeTopic::Gps); });
 }
 
-void CPelmDoc::OnDeviceLost(const CComms& port, const std::string& instrument) {
+namespace {
+
+const char* InstrumentName(NoticeTopic topic) {
+    return topic == NoticeTopic::Sounder ? "echo sounder" : "GPS";
+}
+
+}  // namespace
+
+void CPelmDoc::OnDeviceLost(NoticeTopic topic) {
+    const CComms& port = topic == NoticeTopic::Sounder ? m_sounderPort : m_gpsPort;
     const int number = port.m_port.load();
     if (number == 0) return;  // closed meanwhile: nothing left to tell
     const std::string device = port.DevicePath(number);
     auto lock = Lock();
-    m_portNotices.push_back("The " + instrument + " on COM" + std::to_string(number) + " (" +
-                            device + ") has gone.\nThe port is reopened as soon as it is back.");
+    m_portNotices.push_back(
+        {topic, "The " + std::string(InstrumentName(topic)) + " on COM" + std::to_string(number) +
+                    " (" + device + ") has gone.\nThe port is reopened as soon as it is back."});
 }
 
 void CPelmDoc::ReadingAccepted(const Reading& reading) {
@@ -49,12 +59,26 @@ void CPelmDoc::ReadingAccepted(const Reading& reading) {
 }
 
 void CPelmDoc::ShowPortNotices() {
-    std::vector<std::string> notices;
+    std::vector<std::pair<NoticeTopic, std::string>> notices;
     {
         auto lock = Lock();
         notices.swap(m_portNotices);
     }
-    for (const std::string& text : notices) m_ui.ShowMessage(text);
+    for (const auto& [topic, text] : notices) {
+        m_ui.RaiseNotice(topic, text);
+        m_noticeShown[static_cast<std::size_t>(topic)] = true;
+    }
+    // A device back, or its port closed by the surveyor, ends its notice.
+    for (const NoticeTopic topic : {NoticeTopic::Sounder, NoticeTopic::Gps}) {
+        const CComms& port = topic == NoticeTopic::Sounder ? m_sounderPort : m_gpsPort;
+        bool& shown = m_noticeShown[static_cast<std::size_t>(topic)];
+        if (!shown || port.Lost()) continue;
+        shown = false;
+        const int number = port.m_port.load();
+        m_ui.EndNotice(topic, number == 0 ? std::string()
+                                          : "The " + std::string(InstrumentName(topic)) +
+                                                " on COM" + std::to_string(number) + " is back.");
+    }
 }
 
 CPelmDoc::~CPelmDoc() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ constexpr const char* kPositionTimedOut = "Position T/Out";
 class CArchive;
 class Clock;
 class UserInterface;
+enum class NoticeTopic;
 
 // The single survey document: acquisition state, parser settings, modes, the current record,
 // the log file, the datagram socket and the point store (DocumentState). The user-interface
@@ -181,7 +183,7 @@ class CPelmDoc : private DocumentState {
     void StartEchoReaderThread();
     void StartGpsReaderThread();
     // A reader found its device gone; the surveyor hears of it at the next tick.
-    void OnDeviceLost(const CComms& port, const std::string& instrument);
+    void OnDeviceLost(NoticeTopic topic);
     // Sends without sounding anything; false only when the system refused the send.
     bool TrySendDatagram(const std::string& text);
     // The same for the NMEA depth sentences; nothing to send is no failure.
@@ -214,7 +216,9 @@ class CPelmDoc : private DocumentState {
     // A log failure waiting to be shown on the user-interface thread.
     std::string m_strLogFailure;
     // Lost ports the surveyor has yet to be told about.
-    std::vector<std::string> m_portNotices;
+    std::vector<std::pair<NoticeTopic, std::string>> m_portNotices;
+    // The notices up on the surveyor's screen, by topic; the user-interface thread's own.
+    std::array<bool, 3> m_noticeShown{};
     bool m_logUnsynced = false;
     // A reader found the last sync a second old: it syncs once its line is handled.
     bool m_logSyncDue = false;

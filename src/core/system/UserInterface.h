@@ -47,12 +47,21 @@ class ProgressWindow {
     virtual bool Step(std::uint64_t done) = 0;
 };
 
+// What a notice is about: a later notice on the same topic takes the place of the last.
+enum class NoticeTopic { Sounder, Gps, Log };
+
 // Everything the core asks of the person at the keyboard. The GUI answers with real dialogs;
 // tests answer with a scripted double. None of these is ever called with the document locked.
 class UserInterface {
   public:
     virtual ~UserInterface() = default;
     virtual void ShowMessage(const std::string& text) = 0;
+    // A condition met while the survey runs (a device gone, the log failing), told without
+    // stopping anything until EndNotice says it is over: the window shows a banner and keeps
+    // the session's messages. Where nothing else is offered, a message.
+    virtual void RaiseNotice(NoticeTopic /*topic*/, const std::string& text) { ShowMessage(text); }
+    // The topic's condition is over; text, when not empty, says how, for the session's messages.
+    virtual void EndNotice(NoticeTopic /*topic*/, const std::string& /*text*/) {}
     virtual bool AskYesNo(const std::string& text) = 0;
     // A port's device could not be opened, and the surveyor has been told why: whether the port
     // waits for it and opens it as soon as it appears, as it does for a device that went away.

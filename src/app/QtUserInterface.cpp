@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -49,6 +50,14 @@ class QtProgressWindow : public ProgressWindow {
     QProgressDialog m_dialog;
     std::uint64_t m_total;
 };
+
+// The extension a filter such as "GeoJSON (*.geojson)" gives; empty for "All Files (*)".
+QString FilterExtension(const QString& filter) {
+    const qsizetype star = filter.lastIndexOf(QStringLiteral("(*."));
+    if (star < 0) return {};
+    const qsizetype close = filter.indexOf(QLatin1Char(')'), star);
+    return filter.mid(star + 3, close < 0 ? -1 : close - star - 3);
+}
 
 }  // namespace
 
@@ -105,13 +114,44 @@ void QtUserInterface::SoundAlarm() {
     }
 }
 
+std::optional<QString> QtUserInterface::NameOfType(const QString& chosen,
+                                                   const QFileDialog& dialog) {
+    const QString wanted = FilterExtension(dialog.selectedNameFilter());
+    const QString given = QFileInfo(chosen).suffix();
+    if (wanted.isEmpty() || given.compare(wanted, Qt::CaseInsensitive) == 0) return chosen;
+    QStringList known;
+    for (const QString& filter : dialog.nameFilters()) known << FilterExtension(filter);
+    if (given.isEmpty() || !known.contains(given, Qt::CaseInsensitive)) {
+        return chosen + QLatin1Char('.') + wanted;
+    }
+    // The name and the type disagree: the surveyor says which is meant.
+    QMessageBox box(QMessageBox::Question, kTitle,
+                    chosen + QStringLiteral("\nThe name ends in .%1, the type chosen is .%2. "
+                                            "Which is meant?")
+                                 .arg(given, wanted),
+                    QMessageBox::Cancel, m_parent);
+    QPushButton* byName = box.addButton(QLatin1Char('.') + given, QMessageBox::AcceptRole);
+    QPushButton* byType = box.addButton(QLatin1Char('.') + wanted, QMessageBox::AcceptRole);
+    box.exec();
+    if (box.clickedButton() == byName) return chosen;
+    if (box.clickedButton() == byType) {
+        return chosen.left(chosen.size() - given.size()) + wanted;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> QtUserInterface::ChooseSaveFile(const FileChoice& choice) {
     QFileDialog dialog(m_parent, FromLocal(choice.title), FromLocal(choice.suggestedName),
                        FromLocal(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(FromLocal(choice.defaultExtension));
+    if (!choice.extensionFromType) dialog.setDefaultSuffix(FromLocal(choice.defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const QString chosen = dialog.selectedFiles().front();
+    QString chosen = dialog.selectedFiles().front();
+    if (choice.extensionFromType) {
+        const std::optional<QString> typed = NameOfType(chosen, dialog);
+        if (!typed) return {};
+        chosen = *typed;
+    }
     if (choice.askBeforeCreating && !QFileInfo::exists(chosen) &&
         QMessageBox::question(
             m_parent, kTitle,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -53,6 +54,9 @@ class QtUserInterface : public QObject, public UserInterface {
 
   private:
     void SoundAlarm();
+    // The chosen name with the extension of the type chosen in the dialog's filter, asking
+    // when the two disagree; nothing when the surveyor cancels.
+    std::optional<QString> NameOfType(const QString& chosen, const QFileDialog& dialog);
 
     QPointer<QWidget> m_parent;
     QPointer<NoticeBar> m_noticeBar;

@@ -29,6 +29,7 @@ FileChoice ExportChoice() {
     choice.title = "Export";
     choice.filter = ExportDialogFilter();
     choice.defaultExtension = "txt";
+    choice.extensionFromType = true;
     return choice;
 }
 

@@ -35,6 +35,9 @@ struct FileChoice {
     std::string suggestedName;
     // Asks before a name that does not exist yet is accepted.
     bool askBeforeCreating = false;
+    // The type chosen in the filter gives the name its extension when it has none of the
+    // filter's; a name whose extension names another of the filter's types asks which is meant.
+    bool extensionFromType = false;
 };
 
 // The window of a long task, with a Cancel button. It only shows progress and takes the

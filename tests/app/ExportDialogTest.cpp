@@ -1,0 +1,104 @@
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+#include <iterator>
+
+#include "QtUserInterface.h"
+#include "document/PelmDoc.h"
+#include "parse/PositionSettings.h"
+#include "platform/LogFiles.h"
+#include "platform/SerialPorts.h"
+#include "platform/UdpNetwork.h"
+#include "support/DocTestPeer.h"
+#include "support/Doubles.h"
+
+using namespace pelm;
+
+// File > Export through the real file dialog: the type chosen in its filter decides the format
+// and the extension, as the surveyor expects of any program.
+class ExportDialogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    // Answers the dialogs the export opens as the surveyor would: the file dialog with the
+    // filter and the name given, the survey options with OK, a question with the button named.
+    void AnswerDialogs(const QString& filter, const QString& name, const QString& button = {}) {
+        connect(&m_answering, &QTimer::timeout, this, [this, filter, name, button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                files->selectNameFilter(filter);
+                files->selectFile(m_dir.filePath(name));
+                static_cast<QDialog*>(files)->accept();  // as the Save button does
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                for (QAbstractButton* b : box->buttons()) {
+                    if (b->text() == button) b->click();
+                }
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->accept();
+            }
+        });
+        m_answering.start(20);
+    }
+    std::string Read(const QString& name) const {
+        std::ifstream in(m_dir.filePath(name).toStdString(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+  private slots:
+    // A log of one sounding and one fix, logging off again, as File > Export finds it.
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_doc = std::make_unique<CPelmDoc>(
+            DocServices{m_ui, m_clock, m_network, MakeSerialDevice, nullptr, MakeLogFile});
+        m_doc->CreateDgramSocket(0);
+        ApplyPositionPreset(1, StateOf(*m_doc).m_parser);  // GGA
+        StateOf(*m_doc).m_parser.Derive();
+        QVERIFY(m_doc->OpenLog(m_dir.filePath(QStringLiteral("day1.dlo")).toStdString()));
+        m_doc->OnLogging();
+        m_doc->OnDepthString("1 4.00 0.0 0.0 0.0 0.0 100 24");
+        m_doc->ParsePosition("$GPGGA,123519,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,,*44");
+        m_doc->OnLogging();
+    }
+    void cleanup() {
+        m_answering.stop();
+        m_answering.disconnect();
+        m_doc.reset();
+    }
+
+    void aBareNameTakesTheExtensionOfTheTypeChosen() {
+        AnswerDialogs(QStringLiteral("Soundings, track and events, GeoJSON (*.geojson)"),
+                      QStringLiteral("day1b"));
+        m_doc->OnExport();
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("day1b.txt"))));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("day1b"))));
+        const std::string geojson = Read(QStringLiteral("day1b.geojson"));
+        QVERIFY2(geojson.rfind("{\"type\":\"FeatureCollection\"", 0) == 0, geojson.c_str());
+    }
+
+    // A name that says one type while the filter says another: the surveyor picks, here the
+    // type, and the name follows it.
+    void aNameAndATypeThatDisagreeAskWhichIsMeant() {
+        AnswerDialogs(QStringLiteral("Soundings, track and events, GeoJSON (*.geojson)"),
+                      QStringLiteral("day1c.csv"), QStringLiteral(".geojson"));
+        m_doc->OnExport();
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("day1c.csv"))));
+        QVERIFY(Read(QStringLiteral("day1c.geojson")).rfind("{\"type\":\"FeatureCollection\"", 0) ==
+                0);
+    }
+
+  private:
+    QTemporaryDir m_dir;
+    QtUserInterface m_ui;
+    test::FakeClock m_clock;
+    UdpNetwork m_network;
+    std::unique_ptr<CPelmDoc> m_doc;
+    QTimer m_answering;
+};
+
+QTEST_MAIN(ExportDialogTest)
+#include "ExportDialogTest.moc"

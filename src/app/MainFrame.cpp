@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -100,7 +101,35 @@ void CMainFrame::showEvent(QShowEvent* event) {
            height() + 400 + m_splitter->handleWidth() - m_splitter->height());
     layout()->activate();
     m_splitter->setSizes({100, 300});
+    RestoreLayout();
     m_planShare = m_planDock->width() / static_cast<double>(width());
+}
+
+void CMainFrame::RestoreLayout() {
+    const QSettings profile = Profile();
+    const QByteArray geometry = profile.value(QStringLiteral("Window/Geometry")).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        // The first start on a screen smaller than the panes' first sizes fills the screen, so
+        // the live edge of the echogram and every button are on it.
+        const QRect available = screen()->availableGeometry();
+        if (frameGeometry().width() > available.width() ||
+            frameGeometry().height() > available.height()) {
+            setGeometry(available);
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
+        return;
+    }
+    restoreState(profile.value(QStringLiteral("Window/State")).toByteArray());
+    // The split once the window has its restored size, which the window system may apply late.
+    const QByteArray split = profile.value(QStringLiteral("Window/Splitter")).toByteArray();
+    QTimer::singleShot(0, m_splitter, [this, split] { m_splitter->restoreState(split); });
+}
+
+void CMainFrame::SaveLayout() {
+    QSettings profile = Profile();
+    profile.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
+    profile.setValue(QStringLiteral("Window/State"), saveState());
+    profile.setValue(QStringLiteral("Window/Splitter"), m_splitter->saveState());
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
@@ -302,6 +331,16 @@ void CMainFrame::CreateViewMenu() {
         m_planDock->show();
         m_planView->FitAll();
     });
+    m_largeToolbar = view->addAction(QStringLiteral("Large Toolbar"));
+    m_largeToolbar->setCheckable(true);
+    m_largeToolbar->setStatusTip(QStringLiteral("Buttons big enough for a finger on a tablet"));
+    connect(m_largeToolbar, &QAction::toggled, this, [this](bool large) {
+        for (QToolBar* toolbar : {m_mainToolBar, m_viewToolBar}) {
+            toolbar->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+        }
+        Profile().setValue(QStringLiteral("Window/Large Toolbar"), large);
+    });
+    m_largeToolbar->setChecked(Profile().value(QStringLiteral("Window/Large Toolbar")).toBool());
     view->addSeparator();
     QAction* messages = view->addAction(QStringLiteral("Messages..."));
     messages->setStatusTip(QStringLiteral("Read again what the instruments and the log told"));
@@ -419,6 +458,8 @@ bool CMainFrame::SurveyMayStop(const std::string& consequence) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (SurveyMayStop("Closing Pelmlog ends the survey.")) {
+        // The next start opens as the surveyor left it.
+        SaveLayout();
         event->accept();
     } else {
         event->ignore();

@@ -54,6 +54,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* FollowVesselAction() const { return m_followVessel; }
     QAction* FitPlanAction() const { return m_fitPlan; }
     QAction* RefuseBadChecksumsAction() const { return m_refuseBadChecksums; }
+    QAction* LargeToolbarAction() const { return m_largeToolbar; }
     QDockWidget* PlanDock() const { return m_planDock; }
     QDockWidget* StatusDock() const { return m_statusDock; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
@@ -106,6 +107,10 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void CreateClient();
     void CreateViewMenu();
     void CreateChecksumAction();
+    // The window's size and place, its docks and toolbars and the panes' split, as the
+    // surveyor left them at the last close; on the first start, fitted to the screen.
+    void RestoreLayout();
+    void SaveLayout();
     void SetActiveView(CPelmView* view);
     CommandContext Context();
     // While logging or connected, asks whether what the consequence says may happen.
@@ -131,6 +136,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* m_followVessel = nullptr;
     QAction* m_fitPlan = nullptr;
     QAction* m_refuseBadChecksums = nullptr;
+    QAction* m_largeToolbar = nullptr;
     QLabel* m_legPane = nullptr;
     QDialog* m_help = nullptr;
     QDockWidget* m_statusDock = nullptr;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -31,8 +32,10 @@ class ExportDialogTest : public QObject {
         connect(&m_answering, &QTimer::timeout, this, [this, filter, name, button] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                files->setDirectory(m_dir.path());
                 files->selectNameFilter(filter);
-                files->selectFile(m_dir.filePath(name));
+                // Typed into the name field, as the surveyor does.
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
                 static_cast<QDialog*>(files)->accept();  // as the Save button does
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 for (QAbstractButton* b : box->buttons()) {

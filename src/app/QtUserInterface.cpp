@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "MainFrame.h"
 #include "dialogs/PositionParseDlg.h"
 #include "dialogs/SounderDlg.h"
 #include "dialogs/SurveyExportDlg.h"
@@ -50,6 +51,23 @@ class QtProgressWindow : public ProgressWindow {
     QProgressDialog m_dialog;
     std::uint64_t m_total;
 };
+
+// Each kind of file (log, export, waypoints, settings) opens where the last of its kind was
+// chosen, kept in the profile; the kind is the dialog's filter.
+QString FolderKey(const FileChoice& choice) {
+    return QStringLiteral("Folders/") +
+           QString::number(qHash(QString::fromLocal8Bit(choice.filter.c_str())), 16);
+}
+
+void StartInLastFolder(QFileDialog& dialog, const FileChoice& choice) {
+    if (!choice.suggestedName.empty()) return;
+    const QString folder = Profile().value(FolderKey(choice)).toString();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+}
+
+void RememberFolder(const FileChoice& choice, const QString& chosen) {
+    Profile().setValue(FolderKey(choice), QFileInfo(chosen).absolutePath());
+}
 
 // The extension a filter such as "GeoJSON (*.geojson)" gives; empty for "All Files (*)".
 QString FilterExtension(const QString& filter) {
@@ -144,6 +162,7 @@ std::optional<std::string> QtUserInterface::ChooseSaveFile(const FileChoice& cho
     QFileDialog dialog(m_parent, FromLocal(choice.title), FromLocal(choice.suggestedName),
                        FromLocal(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    StartInLastFolder(dialog, choice);
     if (!choice.extensionFromType) dialog.setDefaultSuffix(FromLocal(choice.defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     QString chosen = dialog.selectedFiles().front();
@@ -159,6 +178,7 @@ std::optional<std::string> QtUserInterface::ChooseSaveFile(const FileChoice& cho
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return {};
     }
+    RememberFolder(choice, chosen);
     return chosen.toLocal8Bit().toStdString();
 }
 
@@ -167,7 +187,9 @@ std::optional<std::string> QtUserInterface::ChooseOpenFile(const FileChoice& cho
                        FromLocal(choice.filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    StartInLastFolder(dialog, choice);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    RememberFolder(choice, dialog.selectedFiles().front());
     return dialog.selectedFiles().front().toLocal8Bit().toStdString();
 }
 

@@ -32,6 +32,7 @@ class ExportDialogTest : public QObject {
         connect(&m_answering, &QTimer::timeout, this, [this, filter, name, button] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                m_openedIn = files->directory().absolutePath();
                 files->setDirectory(m_dir.path());
                 files->selectNameFilter(filter);
                 // Typed into the name field, as the surveyor does.
@@ -53,6 +54,12 @@ class ExportDialogTest : public QObject {
     }
 
   private slots:
+    void initTestCase() {
+        // The folders last used live in the profile: an empty one, not the user's.
+        QVERIFY(m_profileDir.isValid());
+        qputenv("XDG_CONFIG_HOME", m_profileDir.path().toLocal8Bit());
+    }
+
     // A log of one sounding and one fix, logging off again, as File > Export finds it.
     void init() {
         QVERIFY(m_dir.isValid());
@@ -81,6 +88,10 @@ class ExportDialogTest : public QObject {
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("day1b"))));
         const std::string geojson = Read(QStringLiteral("day1b.geojson"));
         QVERIFY2(geojson.rfind("{\"type\":\"FeatureCollection\"", 0) == 0, geojson.c_str());
+
+        // The next export opens where this one went.
+        m_doc->OnExport();
+        QCOMPARE(m_openedIn, QDir(m_dir.path()).absolutePath());
     }
 
     // A name that says one type while the filter says another: the surveyor picks, here the
@@ -95,7 +106,9 @@ class ExportDialogTest : public QObject {
     }
 
   private:
+    QTemporaryDir m_profileDir;
     QTemporaryDir m_dir;
+    QString m_openedIn;
     QtUserInterface m_ui;
     test::FakeClock m_clock;
     UdpNetwork m_network;

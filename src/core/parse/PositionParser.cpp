@@ -20,10 +20,15 @@ constexpr int kEndIdRequired = 2;
 // height above the ellipsoid.
 constexpr int kGgaAltitudeSlot = 7;
 
-// A hemisphere mark counts only after the sentence's first character.
-bool FoundAfterStart(std::string_view line, std::string_view mark) {
-    const std::size_t at = line.find(mark);
-    return at != std::string_view::npos && at > 0;
+// A hemisphere mark (",W," or ",S,") counts only when its first appearance is after the
+// sentence's first character. Its letter is rare in a sentence and commas are everywhere, so the
+// letter is what is looked for.
+bool FoundAfterStart(std::string_view line, char letter) {
+    for (std::size_t at = line.find(letter, 1); at != std::string_view::npos;
+         at = line.find(letter, at + 1)) {
+        if (at + 1 < line.size() && line[at - 1] == ',' && line[at + 1] == ',') return at > 1;
+    }
+    return false;
 }
 
 // Toward zero, with values beyond the int range held at its ends.
@@ -96,8 +101,8 @@ FixResult ReadFix(const PositionSettings& layout, std::string_view line) {
     double signX = 1.0;
     double signY = 1.0;
     if (layout.m_geographic) {
-        if (FoundAfterStart(line, ",W,")) signX = -1.0;
-        if (FoundAfterStart(line, ",S,")) signY = -1.0;
+        if (FoundAfterStart(line, 'W')) signX = -1.0;
+        if (FoundAfterStart(line, 'S')) signY = -1.0;
     }
 
     // A receiver without a fix leaves fields empty, so such a sentence may hold too few

@@ -82,10 +82,10 @@ void PutDigits(char* end, std::uint64_t value, int count) {
     for (; count > 0; --count, value /= 10) *--end = static_cast<char>('0' + value % 10);
 }
 
-// A number from its sign, whole part and decimals (below 10^precision), written in place at
-// the right of width, two digits at a time.
-char* PutParts(char* out, bool negative, std::uint64_t whole, std::uint64_t decimals, int precision,
-               int width) {
+// A number from its sign, its whole units and its decimals (below 10^precision), written in
+// place at the right of width, two digits at a time.
+char* PutNumber(char* out, bool negative, std::uint64_t whole, std::uint64_t decimals,
+                int precision, int width) {
     int wholeDigits = 1;
     for (std::uint64_t rest = whole; rest >= 10; rest /= 10) ++wholeDigits;
     const int length = (negative ? 1 : 0) + wholeDigits + (precision > 0 ? precision + 1 : 0);
@@ -143,9 +143,9 @@ class LargeUnits {
         do {
             std::uint64_t rest = 0;
             for (int i = m_size - 1; i >= 0; --i) {
-                const std::uint64_t part = (rest << 32) | m_limb[i];
-                m_limb[i] = static_cast<std::uint32_t>(part / kPow10[9]);
-                rest = part % kPow10[9];
+                const std::uint64_t dividend = (rest << 32) | m_limb[i];
+                m_limb[i] = static_cast<std::uint32_t>(dividend / kPow10[9]);
+                rest = dividend % kPow10[9];
             }
             Trim();
             // The last group is written without its leading zeros.
@@ -162,10 +162,10 @@ class LargeUnits {
 
     void ShiftLeft(int bits) {
         const int whole = bits / 32;
-        const int part = bits % 32;
+        const int within = bits % 32;
         std::uint32_t shifted[kLimbs] = {};
         for (int i = 0; i < m_size; ++i) {
-            const std::uint64_t moved = std::uint64_t{m_limb[i]} << part;
+            const std::uint64_t moved = std::uint64_t{m_limb[i]} << within;
             shifted[i + whole] |= static_cast<std::uint32_t>(moved);
             shifted[i + whole + 1] |= static_cast<std::uint32_t>(moved >> 32);
         }
@@ -217,8 +217,8 @@ char* PutFixed(char* out, double value, int width, int precision) {
             const bool halfBit = scaled.Bit(shift - 1);
             if (halfBit && (scaled.AnyBelow(shift - 1) || (units & 1) != 0)) ++units;
         }
-        return PutParts(out, negative, units / kPow10[precision], units % kPow10[precision],
-                        precision, width);
+        return PutNumber(out, negative, units / kPow10[precision], units % kPow10[precision],
+                         precision, width);
     }
     char scratch[kFixedRoom + 16];
     char* const end = scratch + sizeof scratch;
@@ -238,7 +238,7 @@ char* PutInt(char* out, long value, int width) {
     const bool negative = value < 0;
     const std::uint64_t magnitude = negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value)
                                              : static_cast<std::uint64_t>(value);
-    return PutParts(out, negative, magnitude, 0, 0, width);
+    return PutNumber(out, negative, magnitude, 0, 0, width);
 }
 
 }  // namespace pelm

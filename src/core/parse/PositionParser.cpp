@@ -151,9 +151,9 @@ void WritePositionText(std::string& text, std::string_view format, double x, dou
     const int decimals = geographic ? 6 : 2;
     char written[4 * kFixedRoom];
     char* p = written;
-    const auto put = [&p](std::string_view part) {
-        std::memcpy(p, part.data(), part.size());
-        p += part.size();
+    const auto put = [&p](std::string_view words) {
+        std::memcpy(p, words.data(), words.size());
+        p += words.size();
     };
     put(geographic ? "Lo " : "Ea ");
     p = PutFixed(p, x, 0, decimals);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FuzzCheck.h"
@@ -53,8 +54,8 @@ class CaughtDatagrams : public DatagramNetwork {
         explicit Socket(std::vector<SentDatagram>& sent) : m_sent(sent) {}
         bool Create() override { return true; }
         bool EnableBroadcast() override { return true; }
-        bool SendTo(const std::string& text, const std::string& address, int port) override {
-            m_sent.push_back({text, address, port});
+        bool SendTo(std::string_view text, const std::string& address, int port) override {
+            m_sent.push_back({std::string(text), address, port});
             return true;
         }
 

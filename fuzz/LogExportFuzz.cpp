@@ -24,8 +24,8 @@
 #include "FuzzCheck.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
-#include "document/RecordFormat.h"
 #include "export/RawExport.h"
+#include "parse/NumberText.h"
 
 namespace {
 

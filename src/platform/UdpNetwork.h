@@ -16,7 +16,7 @@ class UdpDatagramSocket : public DatagramSocket {
 
     bool Create() override;
     bool EnableBroadcast() override;
-    bool SendTo(const std::string& text, const std::string& address, int port) override;
+    bool SendTo(std::string_view text, const std::string& address, int port) override;
 
   private:
     // The system's socket handle; -1 when there is none.

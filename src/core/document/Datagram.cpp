@@ -31,7 +31,7 @@ void CPelmDoc::SetDatagramAddress(const std::string& address) {
     m_dgram.m_strDgramAddress = address;
 }
 
-bool CPelmDoc::TrySendDatagram(const std::string& text) {
+bool CPelmDoc::TrySendDatagram(std::string_view text) {
     if (m_dgram.m_nSocketPort == 0 || m_nSocketErrors != 0 || !m_pDgramSocket) return true;
     return m_pDgramSocket->SendTo(text, m_dgram.m_strDgramAddress, m_dgram.m_nSocketPort);
 }

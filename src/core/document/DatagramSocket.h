@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pelm {
 
@@ -13,7 +14,7 @@ class DatagramSocket {
     virtual bool Create() = 0;
     virtual bool EnableBroadcast() = 0;
     // Sends the text's bytes, without terminator; false when the system refused the send.
-    virtual bool SendTo(const std::string& text, const std::string& address, int port) = 0;
+    virtual bool SendTo(std::string_view text, const std::string& address, int port) = 0;
 };
 
 class DatagramNetwork {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -185,7 +186,7 @@ class CPelmDoc : private DocumentState {
     // A reader found its device gone; the surveyor hears of it at the next tick.
     void OnDeviceLost(NoticeTopic topic);
     // Sends without sounding anything; false only when the system refused the send.
-    bool TrySendDatagram(const std::string& text);
+    bool TrySendDatagram(std::string_view text);
     // The same for the NMEA depth sentences; nothing to send is no failure.
     bool TrySendNmeaDepth(double depth);
     // Counts a position sentence's result against the port that brought it.

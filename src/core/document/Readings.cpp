@@ -1,10 +1,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "parse/NumberText.h"
 #include "parse/PositionParser.h"
 #include "parse/PositionParts.h"
 #include "parse/SounderFormats.h"
@@ -39,16 +41,36 @@ int LatencyStamp(std::uint32_t arrival, std::size_t length, double depth, int so
     return static_cast<int>(arrival - transmission - travel);
 }
 
-// Room for any finite double in "%5.2f" (at most 309 digits, sign, point and two decimals).
-constexpr std::size_t kRealRoom = 320;
+// Room for the datagram: five reals, four integers (eleven characters at most) and the eight
+// spaces between them.
+constexpr std::size_t kDatagramRoom = 5 * kFixedRoom + 4 * 11 + 8;
 
-std::string SoundingDatagramText(const DocumentState& doc, int stamp) {
-    char text[6 * kRealRoom];
-    const int size =
-        std::snprintf(text, sizeof text, "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d",
-                      doc.m_sounderIndex, doc.m_depth, doc.m_pitch, doc.m_roll, doc.m_heave,
-                      doc.m_sounderAux, doc.m_qa, doc.m_sounderStatus, stamp);
-    return size > 0 ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+// "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d" filled with the sounding, as the C library fills
+// it; its end in text.
+char* PutSoundingDatagram(char* text, const DocumentState& doc, int stamp) {
+    char* p = text;
+    p = PutInt(p, doc.m_sounderIndex, 0);
+    *p++ = ' ';
+    p = PutFixed(p, doc.m_depth, 5, 2);
+    *p++ = ' ';
+    p = PutFixed(p, doc.m_pitch, 3, 0);
+    *p++ = ' ';
+    p = PutFixed(p, doc.m_roll, 3, 0);
+    *p++ = ' ';
+    p = PutFixed(p, doc.m_heave, 5, 2);
+    *p++ = ' ';
+    p = PutFixed(p, doc.m_sounderAux, 4, 1);
+    *p++ = ' ';
+    p = PutInt(p, doc.m_qa, 0);
+    *p++ = ' ';
+    p = PutInt(p, doc.m_sounderStatus, 0);
+    *p++ = ' ';
+    return PutInt(p, stamp, 0);
+}
+
+char* PutText(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 }  // namespace
@@ -181,7 +203,10 @@ CPelmDoc::Beeps CPelmDoc::TakeDepthLine(const std::string& line) {
                           : 0;
     // The datagram goes out first, so listeners follow the sounding without waiting for the
     // record and the log.
-    beeps.sendRefused = !TrySendDatagram(SoundingDatagramText(*this, stamp));
+    char datagram[kDatagramRoom];
+    const char* const datagramEnd = PutSoundingDatagram(datagram, *this, stamp);
+    beeps.sendRefused = !TrySendDatagram(
+        std::string_view(datagram, static_cast<std::size_t>(datagramEnd - datagram)));
     if (!TrySendNmeaDepth(m_depth)) beeps.sendRefused = true;
     beeps.debug = ShowDepthText(line);
     LogSounding();
@@ -193,16 +218,27 @@ bool CPelmDoc::ShowDepthText(const std::string& line) {
         m_depthText = line;
         return true;
     }
+    // "Depth %5.2f QA %d" and "Pitch %3.0f Roll %3.0f (%d)" as the C library fills them,
+    // written over the last text so that its room is reused.
+    char text[2 * kFixedRoom + 64];
+    char* p = text;
     if (m_textMode == 1) {
-        char text[kRealRoom + 32];
-        std::snprintf(text, sizeof text, "Depth %5.2f QA %d", m_depth, m_qa);
-        m_depthText = text;
+        p = PutText(p, "Depth ");
+        p = PutFixed(p, m_depth, 5, 2);
+        p = PutText(p, " QA ");
+        p = PutInt(p, m_qa, 0);
     } else if (m_textMode == 2) {
-        char text[2 * kRealRoom + 32];
-        std::snprintf(text, sizeof text, "Pitch %3.0f Roll %3.0f (%d)", m_pitch, m_roll,
-                      m_sounderStatus);
-        m_depthText = text;
+        p = PutText(p, "Pitch ");
+        p = PutFixed(p, m_pitch, 3, 0);
+        p = PutText(p, " Roll ");
+        p = PutFixed(p, m_roll, 3, 0);
+        p = PutText(p, " (");
+        p = PutInt(p, m_sounderStatus, 0);
+        p = PutText(p, ")");
+    } else {
+        return false;
     }
+    m_depthText.assign(text, p);
     return false;
 }
 
@@ -248,7 +284,7 @@ int CPelmDoc::TakePosition(const std::string& line, Beeps& beeps) {
     m_pRecord->SetPositionDepth(m_depth);
     if (!m_debug) {
         const LOGRECORD& r = m_pRecord->Record();
-        m_positionText = PositionText(m_parser.m_positionFormat, r.dX, r.dY, r.fZ, fix.qa);
+        WritePositionText(m_positionText, m_parser.m_positionFormat, r.dX, r.dY, r.fZ, fix.qa);
         ++beeps.fixes;
     }
     m_points.AddTrackPoint(m_pRecord->TrackPoint(), m_parser.m_geographic);

@@ -1,10 +1,13 @@
 #include "document/SurveyStatus.h"
 
+#include <array>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "document/NmeaDepth.h"
 #include "parse/WholeNumber.h"
@@ -13,27 +16,62 @@ namespace pelm {
 
 namespace {
 
-std::vector<std::string> CommaFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return fields;
-}
+// The first fields of a sentence, cut at its commas, and how many there are (up to kFields):
+// what the fix details read lies within the first eleven.
+struct CommaFields {
+    static constexpr int kFields = 11;
+    std::array<std::string_view, kFields> field;
+    int count = 0;
 
-int WholeField(const std::string& text) {
+    explicit CommaFields(std::string_view line) {
+        const char* at = line.data();
+        const char* const end = at + line.size();
+        while (count < kFields) {
+            const auto* comma =
+                static_cast<const char*>(std::memchr(at, ',', static_cast<std::size_t>(end - at)));
+            const char* const fieldEnd = comma != nullptr ? comma : end;
+            field[static_cast<std::size_t>(count++)] =
+                std::string_view(at, static_cast<std::size_t>(fieldEnd - at));
+            if (comma == nullptr) return;
+            at = comma + 1;
+        }
+    }
+    std::string_view operator[](int i) const { return field[static_cast<std::size_t>(i)]; }
+};
+
+int WholeField(std::string_view text) {
     return NumberIn(text, INT_MIN, INT_MAX).value_or(-1);
 }
 
-double RealField(const std::string& text) {
+// The value when the whole field is a number as the C library's strtod reads it ("." the point),
+// -1 otherwise. Receivers write the dilution as a few digits with a point: with at most fifteen
+// digits both the digits and the power of ten are exact doubles, so one division rounds them as
+// strtod does. Anything else (a sign, an exponent, more digits) is left to strtod on a copy.
+double RealField(std::string_view text) {
     if (text.empty()) return -1.0;
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool point = false;
+    bool plain = text.size() <= 16;
+    for (std::size_t i = 0; plain && i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            if (point) ++decimals;
+        } else {
+            plain = c == '.' && !point;
+            point = true;
+        }
+    }
+    if (plain && count > 0 && count <= 15) return static_cast<double>(digits) / kPow10[decimals];
+    const std::string copy(text);
     char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() ? value : -1.0;
+    const double value = std::strtod(copy.c_str(), &end);
+    return end == copy.c_str() + copy.size() ? value : -1.0;
 }
 
 }  // namespace
@@ -63,15 +101,15 @@ bool NmeaChecksumGood(const std::string& line) {
     return error == std::errc() && end == digits + 2 && given == sum;
 }
 
-FixDetails ReadFixDetails(const std::string& line) {
-    const std::vector<std::string> f = CommaFields(line);
+FixDetails ReadFixDetails(std::string_view line) {
+    const CommaFields f(line);
     FixDetails details;
     // $xxGGA,time,lat,N,lon,E,quality,satellites,hdop,...
-    if (f.size() > 8 && f[0].size() >= 3 && f[0].ends_with("GGA")) {
+    if (f.count > 8 && f[0].size() >= 3 && f[0].ends_with("GGA")) {
         details.quality = WholeField(f[6]);
         details.satellites = WholeField(f[7]);
         details.hdop = RealField(f[8]);
-    } else if (f.size() > 10 && (f[1] == "GGK" || f[1] == "PJK")) {
+    } else if (f.count > 10 && (f[1] == "GGK" || f[1] == "PJK")) {
         // $PTNL,GGK,time,date,lat,N,lon,E,quality,satellites,dop,...
         details.quality = WholeField(f[8]);
         details.satellites = WholeField(f[9]);

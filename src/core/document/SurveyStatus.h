@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pelm {
 
@@ -54,6 +55,6 @@ bool NmeaChecksumGood(const std::string& line);
 
 // Quality, satellites and HDOP of a GGA sentence, or of a Trimble GGK or PJK sentence; unknown
 // for anything else.
-FixDetails ReadFixDetails(const std::string& line);
+FixDetails ReadFixDetails(std::string_view line);
 
 }  // namespace pelm

@@ -1,7 +1,7 @@
-#include "document/RecordFormat.h"
 #include "export/ExportFile.h"
 #include "export/RecordTime.h"
 #include "export/SurveyWriter.h"
+#include "parse/NumberText.h"
 
 namespace pelm {
 

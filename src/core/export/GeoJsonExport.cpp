@@ -1,10 +1,10 @@
 #include <optional>
 #include <string_view>
 
-#include "document/RecordFormat.h"
 #include "export/ExportFile.h"
 #include "export/RecordTime.h"
 #include "export/SurveyWriter.h"
+#include "parse/NumberText.h"
 
 namespace pelm {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/RecordFormat.h"
+#include "parse/NumberText.h"
 
 namespace pelm {
 

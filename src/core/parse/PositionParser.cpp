@@ -1,12 +1,13 @@
 #include "parse/PositionParser.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "parse/NumberText.h"
 #include "parse/PositionNumbers.h"
 
 namespace pelm {
@@ -19,10 +20,15 @@ constexpr int kEndIdRequired = 2;
 // height above the ellipsoid.
 constexpr int kGgaAltitudeSlot = 7;
 
-// A hemisphere mark counts only after the sentence's first character.
-bool FoundAfterStart(std::string_view line, std::string_view mark) {
-    const std::size_t at = line.find(mark);
-    return at != std::string_view::npos && at > 0;
+// A hemisphere mark (",W," or ",S,") counts only when its first appearance is after the
+// sentence's first character. Its letter is rare in a sentence and commas are everywhere, so the
+// letter is what is looked for.
+bool FoundAfterStart(std::string_view line, char letter) {
+    for (std::size_t at = line.find(letter, 1); at != std::string_view::npos;
+         at = line.find(letter, at + 1)) {
+        if (at + 1 < line.size() && line[at - 1] == ',' && line[at + 1] == ',') return at > 1;
+    }
+    return false;
 }
 
 // Toward zero, with values beyond the int range held at its ends.
@@ -74,41 +80,6 @@ std::optional<std::string> WithGeoidSeparation(std::string_view line) {
     return filled;
 }
 
-bool IsRealConversion(char c) {
-    return c == 'f' || c == 'F' || c == 'e' || c == 'E' || c == 'g' || c == 'G';
-}
-
-// The position text's format receives X, Y and Z as reals and the QA value as an integer, in
-// that order. A format asking for anything else would read arguments that are not there; such
-// a format is not used.
-bool TakesPositionArguments(std::string_view format) {
-    int taken = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        if (++i < format.size() && format[i] == '%') continue;
-        while (i < format.size() &&
-               std::string_view("-+ #0").find(format[i]) != std::string_view::npos) {
-            ++i;
-        }
-        // Two digits of width and of precision are plenty for a status line.
-        for (int digits = 0; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
-            if (++digits > 2) return false;
-        }
-        if (i < format.size() && format[i] == '.') {
-            ++i;
-            for (int digits = 0; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
-                if (++digits > 2) return false;
-            }
-        }
-        if (i >= format.size() || taken >= 4) return false;
-        const char c = format[i];
-        const bool fits = taken < 3 ? IsRealConversion(c) : (c == 'd' || c == 'i');
-        if (!fits) return false;
-        ++taken;
-    }
-    return true;
-}
-
 }  // namespace
 
 FixResult ReadFix(const PositionSettings& layout, std::string_view line) {
@@ -130,8 +101,8 @@ FixResult ReadFix(const PositionSettings& layout, std::string_view line) {
     double signX = 1.0;
     double signY = 1.0;
     if (layout.m_geographic) {
-        if (FoundAfterStart(line, ",W,")) signX = -1.0;
-        if (FoundAfterStart(line, ",S,")) signY = -1.0;
+        if (FoundAfterStart(line, 'W')) signX = -1.0;
+        if (FoundAfterStart(line, 'S')) signY = -1.0;
     }
 
     // A receiver without a fix leaves fields empty, so such a sentence may hold too few
@@ -169,14 +140,31 @@ FixResult ReadFix(const PositionSettings& layout, std::string_view line) {
     return fix;
 }
 
-std::string PositionText(const std::string& format, double x, double y, double z, int qa) {
-    if (!TakesPositionArguments(format)) return {};
-    const int size = std::snprintf(nullptr, 0, format.c_str(), x, y, z, qa);
-    if (size <= 0) return {};
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format.c_str(), x, y, z, qa);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
+void WritePositionText(std::string& text, std::string_view format, double x, double y, double z,
+                       int qa) {
+    const bool geographic = format == kGeographicPositionFormat;
+    if (!geographic && format != kGridPositionFormat) {
+        text.clear();
+        return;
+    }
+    // The format's own text around its numbers, as "%.6f" or "%.2f", "%.1f" and "%d" fill it.
+    const int decimals = geographic ? 6 : 2;
+    char written[4 * kFixedRoom];
+    char* p = written;
+    const auto put = [&p](std::string_view words) {
+        std::memcpy(p, words.data(), words.size());
+        p += words.size();
+    };
+    put(geographic ? "Lo " : "Ea ");
+    p = PutFixed(p, x, 0, decimals);
+    put(geographic ? " La " : " No ");
+    p = PutFixed(p, y, 0, decimals);
+    put(" El ");
+    p = PutFixed(p, z, 0, 1);
+    put(" (");
+    p = PutInt(p, qa, 0);
+    put(")");
+    text.assign(written, p);
 }
 
 const char* PositionResultText(int code) {

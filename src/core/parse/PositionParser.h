@@ -31,9 +31,12 @@ struct FixResult {
 
 FixResult ReadFix(const PositionSettings& layout, std::string_view line);
 
-// The position text: the format filled with X, Y, Z and the QA value; empty for a format that
-// asks for anything else.
-std::string PositionText(const std::string& format, double x, double y, double z, int qa);
+// The position text written over text, its room reused: kGeographicPositionFormat or
+// kGridPositionFormat filled with X, Y, Z and the QA value, byte for byte as the C library
+// fills it. A layout holds one of the two (PositionSettings::Derive); any other format gives
+// an empty text.
+void WritePositionText(std::string& text, std::string_view format, double x, double y, double z,
+                       int qa);
 
 // "String too short" ... "GPS Limit Error" for the refusals; nothing for an accepted fix or a
 // code the parser does not give.

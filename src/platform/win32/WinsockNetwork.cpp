@@ -54,7 +54,7 @@ bool UdpDatagramSocket::EnableBroadcast() {
                                        reinterpret_cast<const char*>(&on), sizeof on) == 0;
 }
 
-bool UdpDatagramSocket::SendTo(const std::string& text, const std::string& address, int port) {
+bool UdpDatagramSocket::SendTo(std::string_view text, const std::string& address, int port) {
     if (m_socket < 0 || port <= 0 || port > 65535) return false;
     sockaddr_in to{};
     to.sin_family = AF_INET;

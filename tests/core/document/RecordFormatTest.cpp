@@ -14,7 +14,7 @@
 
 #include "document/LogFile.h"
 #include "document/PelmData.h"
-#include "document/RecordFormat.h"
+#include "parse/NumberText.h"
 #include "support/ScratchDir.h"
 
 namespace pelm::test {

@@ -80,6 +80,47 @@ TEST(StatusReport, ChecksumsAndFixDetailsReadFromTheSentence) {
     EXPECT_EQ(ReadFixDetails("$GPGLL,4807.038,N,01131.000,E,123519,A,*47").quality, -1);
 }
 
+// The dilution is the whole field as strtod reads it, or -1; and a sentence needs the fields up
+// to it, no more.
+TEST(StatusReport, DilutionIsTheWholeFieldAsStrtodReadsIt) {
+    const struct {
+        const char* field;
+        double dop;
+    } cases[] = {
+        {"0.9", 0.9},
+        {"12.25", 12.25},
+        {"007.10", 7.1},
+        {"1.", 1.0},
+        {".5", 0.5},
+        {"123456789012345", 123456789012345.0},
+        {"1234567890.12345", 1234567890.12345},
+        {"12345678901234567", 12345678901234568.0},  // seventeen digits, held to the nearest
+        {"0.30000000000000004", 0.30000000000000004},
+        {"+0.9", 0.9},
+        {" 0.9", 0.9},
+        {"1e1", 10.0},
+        {"0x1p1", 2.0},
+        {"0.9x", -1.0},
+        {"1.2.3", -1.0},
+        {".", -1.0},
+        {"-", -1.0},
+        {"", -1.0},
+    };
+    for (const auto& c : cases) {
+        const std::string gga = std::string("$GPGGA,123519,4807.038,N,01131.000,E,1,08,") +
+                                c.field + ",545.4,M,46.9,M,,*47";
+        EXPECT_EQ(ReadFixDetails(gga).hdop, c.dop) << '"' << c.field << '"';
+    }
+
+    EXPECT_EQ(ReadFixDetails("$GPGGA,1,2,3,4,5,2,7,0.9").hdop, 0.9);
+    EXPECT_EQ(ReadFixDetails("$GPGGA,1,2,3,4,5,2,7").quality, -1);
+    const FixDetails ggk = ReadFixDetails("$PTNL,GGK,1,2,3,4,5,6,3,11,2.5");
+    EXPECT_EQ(ggk.quality, 3);
+    EXPECT_EQ(ggk.satellites, 11);
+    EXPECT_EQ(ggk.hdop, 2.5);
+    EXPECT_EQ(ReadFixDetails("$PTNL,PJK,1,2,3,4,5,6,3,11").quality, -1);
+}
+
 // Why lines were refused: the last words of each reason, with the count of each once there is
 // more than one reason.
 TEST(StatusReport, RefusalsAreSummedUpByReason) {

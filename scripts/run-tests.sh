@@ -21,7 +21,11 @@ grep -h 'Overall exposure level' build/ci/Testing/Temporary/LastTest.log
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan-ubsan -j"$jobs"
+# The ten million numbers written as the C library writes them are checked once, above: they
+# test arithmetic, not memory, and would take a sanitized build many minutes.
+long_differential='^NumberText\.TenMillionRandomValuesAsTheLibraryWritesThem$'
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan-ubsan -j"$jobs" \
+  -E "$long_differential"
 
 # Data races: only the tests that run threads (the reader threads, reconnects, the settings
 # file's ports, the socket and log under a running reader, the hint queue, the headless logger
@@ -42,7 +46,7 @@ TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" ctest --preset 
 # The core must not need Qt: configure it with Qt hidden from CMake.
 cmake --preset core-only -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DPELMLOG_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build --preset core-only -j"$jobs"
-ctest --preset core-only -j"$jobs"
+ctest --preset core-only -j"$jobs" -E "$long_differential"
 
 # Fuzz targets: a clang build of the core with libFuzzer, each target run for a bounded time
 # from its seeds into a scratch corpus, so the tree stays as it is; as many at once as there are

@@ -178,9 +178,9 @@ class CPelmDoc : private DocumentState {
     // The depth of a sounder line, out to the datagram, the texts, the record and the log.
     Beeps TakeDepthLine(const std::string& line);
     // The depth text of the sounding taken; true when it asks for the debug beep.
-    bool ShowDepthText(const std::string& line);
+    bool ShowDepthText(const std::string& line, const Reading& sounding);
     // The sounding into the record, the listeners, the log and the views.
-    void LogSounding();
+    void LogSounding(const Reading& sounding);
     void StartEchoReaderThread();
     void StartGpsReaderThread();
     // A reader found its device gone; the surveyor hears of it at the next tick.

@@ -45,25 +45,25 @@ int LatencyStamp(std::uint32_t arrival, std::size_t length, double depth, int so
 // spaces between them.
 constexpr std::size_t kDatagramRoom = 5 * kFixedRoom + 4 * 11 + 8;
 
-// "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d" filled with the sounding, as the C library fills
-// it; its end in text.
-char* PutSoundingDatagram(char* text, const DocumentState& doc, int stamp) {
+// "%d %5.2f %3.0f %3.0f %5.2f %4.1f %d %d %d" filled with the sounding and what the sounder's
+// own scan read beside it, as the C library fills it; its end in text.
+char* PutSoundingDatagram(char* text, const Reading& s, const DocumentState& scan, int stamp) {
     char* p = text;
-    p = PutInt(p, doc.m_sounderIndex, 0);
+    p = PutInt(p, scan.m_sounderIndex, 0);
     *p++ = ' ';
-    p = PutFixed(p, doc.m_depth, 5, 2);
+    p = PutFixed(p, s.depth, 5, 2);
     *p++ = ' ';
-    p = PutFixed(p, doc.m_pitch, 3, 0);
+    p = PutFixed(p, s.pitch, 3, 0);
     *p++ = ' ';
-    p = PutFixed(p, doc.m_roll, 3, 0);
+    p = PutFixed(p, s.roll, 3, 0);
     *p++ = ' ';
-    p = PutFixed(p, doc.m_heave, 5, 2);
+    p = PutFixed(p, s.heave, 5, 2);
     *p++ = ' ';
-    p = PutFixed(p, doc.m_sounderAux, 4, 1);
+    p = PutFixed(p, scan.m_sounderAux, 4, 1);
     *p++ = ' ';
-    p = PutInt(p, doc.m_qa, 0);
+    p = PutInt(p, s.qa, 0);
     *p++ = ' ';
-    p = PutInt(p, doc.m_sounderStatus, 0);
+    p = PutInt(p, scan.m_sounderStatus, 0);
     *p++ = ' ';
     return PutInt(p, stamp, 0);
 }
@@ -195,25 +195,33 @@ CPelmDoc::Beeps CPelmDoc::TakeDepthLine(const std::string& line) {
         return {};
     }
     m_depth = sounding.depth;
+    // The sounding as taken, made once: the datagram, the NMEA depth, the texts, the record and
+    // the listeners all read this one value.
+    Reading taken{Reading::Kind::Sounding, m_clock.UtcNow()};
+    taken.depth = m_depth;
+    taken.heave = m_heave;
+    taken.pitch = m_pitch;
+    taken.roll = m_roll;
+    taken.qa = m_qa;
 
     Beeps beeps;
     const int stamp = m_sounder.m_latencyAdjust
-                          ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(), m_depth,
-                                         m_sounder.m_soundVelocity)
+                          ? LatencyStamp(m_sounderPort.m_lastLineTick.load(), line.size(),
+                                         taken.depth, m_sounder.m_soundVelocity)
                           : 0;
     // The datagram goes out first, so listeners follow the sounding without waiting for the
     // record and the log.
     char datagram[kDatagramRoom];
-    const char* const datagramEnd = PutSoundingDatagram(datagram, *this, stamp);
+    const char* const datagramEnd = PutSoundingDatagram(datagram, taken, *this, stamp);
     beeps.sendRefused = !TrySendDatagram(
         std::string_view(datagram, static_cast<std::size_t>(datagramEnd - datagram)));
-    if (!TrySendNmeaDepth(m_depth)) beeps.sendRefused = true;
-    beeps.debug = ShowDepthText(line);
-    LogSounding();
+    if (!TrySendNmeaDepth(taken.depth)) beeps.sendRefused = true;
+    beeps.debug = ShowDepthText(line, taken);
+    LogSounding(taken);
     return beeps;
 }
 
-bool CPelmDoc::ShowDepthText(const std::string& line) {
+bool CPelmDoc::ShowDepthText(const std::string& line, const Reading& sounding) {
     if (m_debug) {
         m_depthText = line;
         return true;
@@ -224,14 +232,14 @@ bool CPelmDoc::ShowDepthText(const std::string& line) {
     char* p = text;
     if (m_textMode == 1) {
         p = PutText(p, "Depth ");
-        p = PutFixed(p, m_depth, 5, 2);
+        p = PutFixed(p, sounding.depth, 5, 2);
         p = PutText(p, " QA ");
-        p = PutInt(p, m_qa, 0);
+        p = PutInt(p, sounding.qa, 0);
     } else if (m_textMode == 2) {
         p = PutText(p, "Pitch ");
-        p = PutFixed(p, m_pitch, 3, 0);
+        p = PutFixed(p, sounding.pitch, 3, 0);
         p = PutText(p, " Roll ");
-        p = PutFixed(p, m_roll, 3, 0);
+        p = PutFixed(p, sounding.roll, 3, 0);
         p = PutText(p, " (");
         p = PutInt(p, m_sounderStatus, 0);
         p = PutText(p, ")");
@@ -242,15 +250,9 @@ bool CPelmDoc::ShowDepthText(const std::string& line) {
     return false;
 }
 
-void CPelmDoc::LogSounding() {
-    const UtcTime now = m_clock.UtcNow();
-    m_pRecord->SetDepth(m_depth, m_pitch, m_roll, m_heave, m_qa, now);
-    Reading sounding{Reading::Kind::Sounding, now};
-    sounding.depth = m_depth;
-    sounding.heave = m_heave;
-    sounding.pitch = m_pitch;
-    sounding.roll = m_roll;
-    sounding.qa = m_qa;
+void CPelmDoc::LogSounding(const Reading& sounding) {
+    m_pRecord->SetDepth(sounding.depth, sounding.pitch, sounding.roll, sounding.heave, sounding.qa,
+                        sounding.time);
     ReadingAccepted(sounding);
     if (m_bLogging && AppendRecordToLog()) ++m_nDepthCount;
     m_depthTimeout = 500;

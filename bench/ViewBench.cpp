@@ -1,11 +1,15 @@
 // Cost of one echogram column and of one full rebuild of a depth pane, at a small and a
-// full-screen size.
+// full-screen size; and of the plan's paint early and late in a day's survey.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <cmath>
 #include <iostream>
 
 #include "PelmView.h"
+#include "PlanView.h"
 #include "cli/ConsoleUserInterface.h"
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
@@ -49,6 +53,116 @@ void BM_Rebuild(benchmark::State& state) {
     for (auto _ : state) pane.view.Rebuild();
 }
 BENCHMARK(BM_Rebuild)->Args({600, 300})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// A day's survey in grid metres: lines 2 km long run east and west 10 m apart, a fix every
+// 0.1 s at 2 m/s, over a seabed deepening from 2 m to 30 m northward with sand waves. Fix n.
+TrackFix SurveyFix(std::int64_t n) {
+    constexpr double kMetresAFix = 0.2;
+    constexpr double kLine = 2000.0;
+    const double along = static_cast<double>(n) * kMetresAFix;
+    const auto line = static_cast<std::int64_t>(along / kLine);
+    const double into = along - static_cast<double>(line) * kLine;
+    const double x = line % 2 == 0 ? into : kLine - into;
+    const double y = static_cast<double>(line) * 10.0;
+    const double depth = 2.0 + 28.0 * y / 1000.0 + 0.5 * std::sin(x / 40.0);
+    return {500000.0 + x, 5500000.0 + y, static_cast<std::int16_t>(depth * 100.0),
+            1'700'000'000'000 + n * 100};
+}
+
+// The plan in its dock with a survey of some fixes behind it, each handed over as the logger
+// hands them: into the store and the feed, then the position hint.
+struct Plan {
+    Plan(std::int64_t fixes, int cx, int cy)
+        : ui(std::cerr),
+          doc({ui, clock, network, MakeSerialDevice, [](int) {}}),
+          view(doc),
+          image(cx, cy, QImage::Format_ARGB32_Premultiplied) {
+        doc.OnNewDocument();
+        view.resize(cx, cy);
+        view.OnUpdate(kHintRedrawAll);
+        while (next < fixes) Feed(std::min<std::int64_t>(1000, fixes - next));
+        view.render(&image);
+    }
+    void Feed(std::int64_t count) {
+        {
+            auto lock = DocTestPeer::Lock(doc);
+            for (std::int64_t i = 0; i < count; ++i) {
+                DocTestPeer::AddTrackPoint(doc, SurveyFix(next++), false);
+            }
+        }
+        view.OnUpdate(kHintPosition);
+    }
+    ConsoleUserInterface ui;
+    SystemClock clock;
+    UdpNetwork network;
+    CPelmDoc doc;
+    CPlanView view;
+    QImage image;
+    std::int64_t next = 0;
+};
+
+// A fix comes and the plan is painted: what the logger does ten times a second.
+void BM_PlanFixAndPaint(benchmark::State& state) {
+    Plan plan(state.range(0), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    for (auto _ : state) {
+        plan.Feed(1);
+        plan.view.render(&plan.image);
+    }
+    state.counters["fixes"] = static_cast<double>(plan.view.TrackFixes());
+}
+BENCHMARK(BM_PlanFixAndPaint)
+    ->Args({10'000, 320, 400})
+    ->Args({1'000'000, 320, 400})
+    ->Args({10'000, 1920, 1080})
+    ->Args({1'000'000, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// A paint while the surveyor drags the chart a pixel to and fro: the track follows as a picture.
+void BM_PlanPaintAfterPan(benchmark::State& state) {
+    Plan plan(state.range(0), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    const QPointF at(100, 100);
+    int step = 1;
+    for (auto _ : state) {
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at + QPointF(step, 0), at + QPointF(step, 0),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at + QPointF(step, 0),
+                            at + QPointF(step, 0), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&plan.view, &press);
+        QCoreApplication::sendEvent(&plan.view, &move);
+        QCoreApplication::sendEvent(&plan.view, &release);
+        step = -step;
+        plan.view.render(&plan.image);
+    }
+}
+BENCHMARK(BM_PlanPaintAfterPan)
+    ->Args({10'000, 320, 400})
+    ->Args({1'000'000, 320, 400})
+    ->Args({10'000, 1920, 1080})
+    ->Args({1'000'000, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// A paint at a new view, the dock a pixel wider or narrower: the track in view is drawn again
+// at the detail a pixel shows. This grows with the track's length in pixels, not with its
+// fixes.
+void BM_PlanRedraw(benchmark::State& state) {
+    const int cx = static_cast<int>(state.range(1));
+    const int cy = static_cast<int>(state.range(2));
+    Plan plan(state.range(0), cx, cy);
+    int wider = 1;
+    for (auto _ : state) {
+        plan.view.resize(cx + wider, cy);
+        wider = 1 - wider;
+        plan.view.render(&plan.image);
+    }
+}
+BENCHMARK(BM_PlanRedraw)
+    ->Args({10'000, 320, 400})
+    ->Args({1'000'000, 320, 400})
+    ->Args({10'000, 1920, 1080})
+    ->Args({1'000'000, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "display/XyzArray.h"
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
+#include "export/SurveyExport.h"
 
 namespace pelm {
 
@@ -31,11 +32,25 @@ constexpr int kWaypointArm = 5;
 constexpr double kNorthArrowRoom = 36.0;
 constexpr double kScaleBarRoom = 40.0;
 constexpr int kReadoutFlags = Qt::AlignLeft | Qt::TextWordWrap;
+// A fitted view keeps what it must hold this many pixels inside its edges, and is fitted again
+// once a fit would show it this many times larger.
+constexpr double kHeldMargin = 4.0;
+constexpr double kLoosestFit = 1.5;
+// The track's line and the darker casing under it, in pixels.
+constexpr double kLineWidth = 3.0;
+constexpr double kCasingWidth = 5.0;
+// The key's bar, in pixels.
+constexpr double kKeyWidth = 140.0;
+constexpr double kKeyHeight = 8.0;
+// The chart rests once no zoom or drag has come for this long.
+constexpr int kRestMs = 150;
 
 const QColor kInk(20, 20, 20);
 const QColor kHalo(255, 255, 255, 200);
 const QColor kGridLine(40, 60, 90, 60);
 const QColor kCasing(40, 40, 40);
+// A fix taken while the sounder gave no depth.
+const QColor kNoDepth(150, 150, 150);
 
 QColor FromColorRef(Colour c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
@@ -56,104 +71,122 @@ void DrawLabel(QPainter& painter, const QPointF& at, const QString& text, Qt::Al
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
+QPointF PixelAt(const ChartTransform& view, const TrackVertex& v) {
+    const PixelPoint at = view.ToPixel({v.east, v.north});
+    return {at.x, at.y};
+}
+
+bool SameView(const ChartTransform& a, const ChartTransform& b) {
+    return a.Scale() == b.Scale() && a.Centre().east == b.Centre().east &&
+           a.Centre().north == b.Centre().north && a.Width() == b.Width() &&
+           a.Height() == b.Height();
+}
+
+QString NameOf(const WaypointList& w, int i) {
+    const auto at = static_cast<std::size_t>(i);
+    return at < w.names.size() ? QString::fromLatin1(w.names[at]) : QString();
+}
+
 }  // namespace
 
-CPlanView::CPlanView(CPelmDoc& doc, QWidget* parent) : QWidget(parent), m_doc(doc) {
+CPlanView::CPlanView(CPelmDoc& doc, QWidget* parent)
+    : QWidget(parent), m_doc(doc), m_track(std::llround(kDefaultMaxGapSeconds * 1000.0)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::OpenHandCursor);
     setToolTip(QStringLiteral("Wheel: zoom   Drag: pan   Double click: fit all"));
-    TakeStore();
+    m_moving.setSingleShot(true);
+    m_moving.setInterval(kRestMs);
+    connect(&m_moving, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_colours = m_doc.Colours();
+    OnUpdate(kHintPoints);
 }
 
 void CPlanView::OnUpdate(int hint) {
     // Hints 16, 24, 48 and 255 all carry the point store's bit.
     if ((hint & kHintPoints) == 0) return;
-    TakeStore();
+    // A new document brings its palette.
+    if (hint == kHintRedrawAll) m_colours = m_doc.Colours();
+    TakeFixes();
+    m_waypoints = m_doc.Waypoints();
+    Measure();
     update();
 }
 
-void CPlanView::TakeStore() {
-    StoreCopy copy;
-    {
-        const CxyzArray store = m_doc.Points();
-        copy.geographic = store.m_bGeo;
-        copy.colours = m_doc.Colours();
-        const int size = store.GetSize();
-        const int waypoints = std::min(store.m_nWaypoints, size);
-        for (int i = 0; i < waypoints; ++i) {
-            const CxyzData& p = store.GetAt(i);
-            copy.waypoints.push_back({p.m_x, p.m_y});
-            copy.names.push_back(
-                i < static_cast<int>(store.m_names.size())
-                    ? QString::fromLatin1(store.m_names[static_cast<std::size_t>(i)])
-                    : QString());
-        }
-        copy.track.reserve(static_cast<std::size_t>(size - waypoints));
-        for (int i = waypoints; i < size; ++i) {
-            const CxyzData& p = store.GetAt(i);
-            copy.track.push_back({p.m_x, p.m_y});
-            copy.depthCodes.push_back(p.m_depthCode);
-        }
-        copy.from = store.m_nFrom;
-        copy.to = store.m_nTo;
-        copy.leg = store.m_bLeg;
-        if (!copy.track.empty()) {
-            // The store keeps single precision, half a metre north at mid latitudes; while the
-            // newest track point is still the last position added, its raw value is exact.
-            copy.vessel = copy.track.back();
-            const double unit = store.m_bGeo ? kDegreesPerStoreUnit : 1.0;
-            const StorePoint raw{store.m_lastX / unit, store.m_lastY / unit};
-            const CxyzData rounded(raw.x, raw.y, 0);
-            if (rounded.m_x == copy.vessel->x && rounded.m_y == copy.vessel->y) copy.vessel = raw;
-        }
+void CPlanView::TakeFixes() {
+    const FeedBatch batch = m_doc.FixesSince(m_session, m_serial);
+    if (batch.session != m_session) {
+        m_session = batch.session;
+        m_track.Clear();
+        m_newest.reset();
+        m_fitted.reset();
     }
-    m_copy = std::move(copy);
-    Measure();
+    m_serial = batch.last;
+    // Fixes that came and went while this view was held up leave a hole, not a straight line.
+    if (batch.missed) m_track.Break();
+    for (const FeedFix& f : batch.fixes) {
+        const double unit = f.geographic ? kDegreesPerStoreUnit : 1.0;
+        const StorePoint at{f.fix.x / unit, f.fix.y / unit};
+        LayPlane(f.geographic, at);
+        m_track.Add(m_plane.ToPlane(at), f.fix.ms, f.fix.depthCentimetres);
+        m_newest = at;
+    }
+}
+
+void CPlanView::LayPlane(bool geographic, StorePoint anchor) {
+    if (!m_hasPlane || m_plane.Geographic() != geographic) {
+        // Degrees and grid metres share no plane: a track of the other kind goes.
+        if (m_hasPlane) {
+            m_track.Clear();
+            m_newest.reset();
+        }
+        m_plane = LocalPlane(geographic, anchor);
+        m_hasPlane = true;
+        m_autoFit = true;
+        m_fitted.reset();
+        return;
+    }
+    // A survey that has moved far off the plane gets a plane of its own, so distances stay
+    // true; the view stays where it was.
+    const PlanePoint offset = m_plane.ToPlane(anchor);
+    if (std::hypot(offset.east, offset.north) <= kNewPlaneMetres) return;
+    const StorePoint centre = m_plane.ToStore(m_view.Centre());
+    const LocalPlane old = m_plane;
+    m_plane = LocalPlane(geographic, anchor);
+    m_track.Relay(old, m_plane);
+    m_view.SetCentre(m_plane.ToPlane(centre));
 }
 
 void CPlanView::Measure() {
-    const StoreCopy& c = m_copy;
-    const bool empty = c.track.empty() && c.waypoints.empty();
-    if (empty) {
+    const WaypointList& w = m_waypoints;
+    if (m_track.Empty() && w.points.empty()) {
         // A cleared store starts the chart afresh.
         m_hasPlane = false;
         m_autoFit = true;
+        m_fitted.reset();
         if (!m_follow) SetFollowVessel(true);
-    } else {
-        // The plane is laid about where the survey is; a survey that has moved far off it,
-        // a new settings file say, gets a plane of its own so distances stay true.
-        const StorePoint anchor = c.vessel ? *c.vessel : c.waypoints.front();
-        const bool sameKind = m_hasPlane && m_plane.Geographic() == c.geographic;
-        const PlanePoint offset = m_plane.ToPlane(anchor);
-        if (!sameKind) {
-            m_plane = LocalPlane(c.geographic, anchor);
-            m_autoFit = true;
-        } else if (std::hypot(offset.east, offset.north) > kNewPlaneMetres) {
-            const StorePoint centre = m_plane.ToStore(m_view.Centre());
-            m_plane = LocalPlane(c.geographic, anchor);
-            m_view.SetCentre(m_plane.ToPlane(centre));
-        }
-        m_hasPlane = true;
+    } else if (m_track.Empty()) {
+        LayPlane(w.geographic, w.points.front());
     }
 
-    m_trackPlane.clear();
     m_waypointPlane.clear();
-    for (const StorePoint& p : c.track) m_trackPlane.push_back(m_plane.ToPlane(p));
-    for (const StorePoint& p : c.waypoints) m_waypointPlane.push_back(m_plane.ToPlane(p));
+    for (const StorePoint& p : w.points) m_waypointPlane.push_back(m_plane.ToPlane(p));
     m_vessel.reset();
-    if (c.vessel) m_vessel = m_plane.ToPlane(*c.vessel);
-    m_course = CourseFromTrack(m_trackPlane);
+    if (m_newest) m_vessel = m_plane.ToPlane(*m_newest);
+    // The course over the fixes CourseFromTrack looks back over, and the newest.
+    m_course = CourseFromTrack(m_track.Recent(31));
+    m_key.reset();
+    if (const auto range = m_track.DepthRange()) m_key = MakeDepthKey(range->first, range->second);
 
     m_readout.reset();
     QString text;
-    const int count = static_cast<int>(c.waypoints.size());
-    if (c.vessel && c.to >= 0 && c.to < count) {
+    if (m_newest && w.HasTo()) {
         std::optional<StorePoint> from;
-        if (c.leg && c.from >= 0 && c.from < count) from = c.waypoints[c.from];
-        m_readout = MeasureLeg(c.geographic, *c.vessel, c.waypoints[c.to], from);
+        if (w.HasFrom()) from = w.points[static_cast<std::size_t>(w.from)];
+        m_readout = MeasureLeg(m_plane.Geographic(), *m_newest,
+                               w.points[static_cast<std::size_t>(w.to)], from);
         text = QStringLiteral("To %1  %2")
-                   .arg(c.names[c.to], QString::fromUtf8(pelm::LegText(*m_readout)));
+                   .arg(NameOf(w, w.to), QString::fromUtf8(pelm::LegText(*m_readout)));
     }
     if (text != m_legText) {
         m_legText = text;
@@ -166,21 +199,39 @@ void CPlanView::Arrange() {
     m_view.SetViewport(width(), height());
     if (!HasPositions()) return;
     if (m_autoFit) {
-        PlaneBox box;
-        for (const PlanePoint& p : m_trackPlane) box.Add(p);
+        PlaneBox box = m_track.Box();
         for (const PlanePoint& p : m_waypointPlane) box.Add(p);
         if (m_vessel) box.Add(*m_vessel);
+        // Room ahead of the vessel, or it would always sit on the edge it is heading for. The
+        // view is fitted again only once the vessel has used half of it, so it does not
+        // breathe with every fix and the track's layer is seldom drawn afresh.
+        PlaneBox target = box;
+        PlaneBox held = box;
         if (m_vessel && m_course) {
-            // Room ahead of the vessel, or it would always sit on the edge it is heading for.
             const double ahead =
                 std::max(kLeastFitMetres / 2.0, 0.25 * std::max(box.Width(), box.Height()));
             const double course = *m_course * std::numbers::pi / 180.0;
-            box.Add({m_vessel->east + ahead * std::sin(course),
-                     m_vessel->north + ahead * std::cos(course)});
+            const PlanePoint way{std::sin(course), std::cos(course)};
+            target.Add({m_vessel->east + ahead * way.east, m_vessel->north + ahead * way.north});
+            held.Add({m_vessel->east + ahead / 2.0 * way.east,
+                      m_vessel->north + ahead / 2.0 * way.north});
         }
         // Clear of the readout and the scale bar along the bottom.
-        const double inset = height() - ReadoutTop(PaintFont()) + kScaleBarRoom;
-        m_view.Fit(box, kLeastFitMetres, inset);
+        const FitMade made{m_view.Width(), m_view.Height(),
+                           height() - ReadoutTop(PaintFont()) + kScaleBarRoom};
+        ChartTransform fresh = m_view;
+        fresh.Fit(target, kLeastFitMetres, made.inset);
+        const bool same = m_fitted && m_fitted->width == made.width &&
+                          m_fitted->height == made.height && m_fitted->inset == made.inset;
+        const PixelPoint topLeft = m_view.ToPixel({held.m_west, held.m_north});
+        const PixelPoint bottomRight = m_view.ToPixel({held.m_east, held.m_south});
+        const bool holds = topLeft.x >= kHeldMargin && topLeft.y >= kHeldMargin &&
+                           bottomRight.x <= made.width - kHeldMargin &&
+                           bottomRight.y <= made.height - made.inset - kHeldMargin;
+        if (!same || !holds || fresh.Scale() > m_view.Scale() * kLoosestFit) {
+            m_view = fresh;
+            m_fitted = made;
+        }
     } else if (m_follow && m_vessel) {
         m_view.KeepInView(*m_vessel, m_course);
     }
@@ -199,6 +250,7 @@ void CPlanView::SetFollowVessel(bool on) {
 
 void CPlanView::FitAll() {
     m_autoFit = true;
+    m_fitted.reset();
     SetFollowVessel(true);
     Arrange();
     update();
@@ -209,6 +261,11 @@ void CPlanView::ZoomAbout(QPointF pixel, double factor) {
     m_view.ZoomAbout({pixel.x(), pixel.y()}, factor);
     // Zooming the vessel out of sight is looking elsewhere, as a pan is.
     if (m_follow && m_vessel && !m_view.InView(*m_vessel)) SetFollowVessel(false);
+    Moved();
+}
+
+void CPlanView::Moved() {
+    m_moving.start();
     update();
 }
 
@@ -247,7 +304,7 @@ void CPlanView::mouseMoveEvent(QMouseEvent* event) {
     m_autoFit = false;
     m_view.PanBy(moved.x(), moved.y());
     SetFollowVessel(false);
-    update();
+    Moved();
 }
 
 void CPlanView::mouseReleaseEvent(QMouseEvent* event) {
@@ -277,11 +334,11 @@ void CPlanView::keyPressEvent(QKeyEvent* event) {
 
 void CPlanView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), FromColorRef(m_copy.colours[kWaterColour]));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(PaintFont());
 
     if (!HasPositions()) {
+        painter.fillRect(rect(), FromColorRef(m_colours[kWaterColour]));
         painter.setPen(kInk);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
                          QStringLiteral("No position fixes yet"));
@@ -292,14 +349,7 @@ void CPlanView::paintEvent(QPaintEvent*) {
         m_plane.Geographic() ? QStringLiteral("000\u00B000.000'W") : QStringLiteral("E 0000000.0");
     const ChartGrid grid =
         MakeGrid(m_view, m_plane, metrics.horizontalAdvance(widest) + 16.0, metrics.height() * 3.0);
-    painter.setPen(QPen(kGridLine, 1.0));
-    for (const GridLine& line : grid.eastings) {
-        painter.drawLine(QPointF(line.pixel, 0), QPointF(line.pixel, height()));
-    }
-    for (const GridLine& line : grid.northings) {
-        painter.drawLine(QPointF(0, line.pixel), QPointF(width(), line.pixel));
-    }
-    DrawTrack(painter);
+    DrawTrack(painter, grid);
     DrawWaypointsAndLeg(painter);
     // The coordinates over the track, so they stay readable where it runs along an edge:
     // eastings along the top, whole, clear of the north arrow; northings along the left edge
@@ -321,35 +371,121 @@ void CPlanView::paintEvent(QPaintEvent*) {
     DrawScaleBarAndKey(painter, readoutTop);
 }
 
-void CPlanView::DrawTrack(QPainter& painter) const {
-    if (m_trackPlane.size() < 2) {
-        if (m_trackPlane.size() == 1) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(kCasing);
-            painter.drawEllipse(ToPixel(m_trackPlane.front()), 3.0, 3.0);
+QColor CPlanView::DepthColour(std::int16_t depthCentimetres) const {
+    if (depthCentimetres == 0 || !m_key) return kNoDepth;
+    return FromColorRef(
+        m_colours[static_cast<std::size_t>(m_key->ColourIndex(depthCentimetres / 100.0))]);
+}
+
+void CPlanView::DrawTrack(QPainter& painter, const ChartGrid& grid) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const QColor water = FromColorRef(m_colours[kWaterColour]);
+    TrackLayer& layer = m_layer;
+    const bool usable = layer.image.size() == pixels && layer.image.devicePixelRatio() == ratio &&
+                        layer.generation == m_track.Generation() && layer.key == m_key &&
+                        layer.drawn <= m_track.Fixes() && layer.water == water &&
+                        layer.gridStep == grid.step;
+    if (!usable || (!SameView(layer.view, m_view) && !m_moving.isActive())) {
+        if (layer.image.size() != pixels) layer.image = QImage(pixels, QImage::Format_RGB32);
+        layer.image.setDevicePixelRatio(ratio);
+        layer.image.fill(water);
+        layer.view = m_view;
+        layer.key = m_key;
+        layer.generation = m_track.Generation();
+        layer.water = water;
+        layer.gridStep = grid.step;
+        QPainter onLayer(&layer.image);
+        onLayer.setPen(QPen(kGridLine, 1.0));
+        for (const GridLine& line : grid.eastings) {
+            onLayer.drawLine(QPointF(line.pixel, 0), QPointF(line.pixel, height()));
         }
+        for (const GridLine& line : grid.northings) {
+            onLayer.drawLine(QPointF(0, line.pixel), QPointF(width(), line.pixel));
+        }
+        onLayer.setRenderHint(QPainter::Antialiasing);
+        // Only what may show, at the detail a pixel shows: places a pixel apart at most.
+        const double slack = kCasingWidth;
+        PlaneBox seen;
+        seen.Add(m_view.ToPlane({-slack, -slack}));
+        seen.Add(m_view.ToPlane({width() + slack, height() + slack}));
+        const int level = PlanTrack::LevelFor(1.0 / m_view.Scale());
+        m_track.ForEachRun(level, seen, [&](std::span<const TrackVertex> run) {
+            DrawRun(onLayer, run, layer.view);
+        });
+    } else if (layer.drawn < m_track.Fixes()) {
+        // Each new stretch on top of the line so far. Its casing stops square at the fix
+        // before, so it never darkens the colour already drawn there.
+        QPainter onLayer(&layer.image);
+        onLayer.setRenderHint(QPainter::Antialiasing);
+        const std::vector<TrackVertex>& fixes = m_track.Finest();
+        for (std::size_t i = layer.drawn; i < fixes.size(); ++i) {
+            if (!fixes[i].joined || i == 0) {
+                DrawRun(onLayer, std::span<const TrackVertex>(&fixes[i], 1), layer.view);
+                continue;
+            }
+            const QPointF a = PixelAt(layer.view, fixes[i - 1]);
+            const QPointF b = PixelAt(layer.view, fixes[i]);
+            onLayer.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::FlatCap));
+            onLayer.drawLine(a, b);
+            onLayer.setPen(QPen(DepthColour(fixes[i].depthCentimetres), kLineWidth, Qt::SolidLine,
+                                Qt::RoundCap));
+            onLayer.drawLine(a, b);
+        }
+    }
+    layer.drawn = m_track.Fixes();
+    if (SameView(layer.view, m_view)) {
+        painter.drawImage(QPointF(0.0, 0.0), layer.image);
+        return;
+    }
+    // Moving: the layer's corner where the chart now has it, at the chart's new scale.
+    painter.fillRect(rect(), water);
+    const PixelPoint corner = m_view.ToPixel(layer.view.ToPlane({0.0, 0.0}));
+    const double zoom = m_view.Scale() / layer.view.Scale();
+    painter.save();
+    painter.translate(corner.x, corner.y);
+    painter.scale(zoom, zoom);
+    painter.drawImage(QPointF(0.0, 0.0), layer.image);
+    painter.restore();
+}
+
+void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
+                        const ChartTransform& view) const {
+    if (run.size() == 1) {
+        // A fix standing alone: a dot of the line's width in its casing.
+        const QPointF at = PixelAt(view, run.front());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kCasing);
+        painter.drawEllipse(at, kCasingWidth / 2.0, kCasingWidth / 2.0);
+        painter.setBrush(DepthColour(run.front().depthCentimetres));
+        painter.drawEllipse(at, kLineWidth / 2.0, kLineWidth / 2.0);
+        painter.setBrush(Qt::NoBrush);
         return;
     }
     // A dark casing under the coloured line keeps the shallow yellows readable on the water.
     QPolygonF line;
-    for (const PlanePoint& p : m_trackPlane) line << ToPixel(p);
+    line.reserve(static_cast<qsizetype>(run.size()));
+    for (const TrackVertex& v : run) line << PixelAt(view, v);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kCasing, 5.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(line);
-    // Each stretch in the colour of the depth at its end, as the echogram colours it.
-    for (int i = 1; i < line.size(); ++i) {
-        painter.setPen(QPen(DepthColour(m_copy.depthCodes[static_cast<std::size_t>(i)]), 3.0,
-                            Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(line[i - 1], line[i]);
+    // Each stretch in the colour of the depth at its end, as the echogram colours it; the
+    // stretches of one colour drawn as one line.
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        const QColor colour = DepthColour(run[static_cast<std::size_t>(i)].depthCentimetres);
+        const bool last = i + 1 == line.size();
+        if (!last && DepthColour(run[static_cast<std::size_t>(i + 1)].depthCentimetres) == colour) {
+            continue;
+        }
+        painter.setPen(QPen(colour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(line.constData() + start, static_cast<int>(i - start + 1));
+        start = i;
     }
 }
 
-QColor CPlanView::DepthColour(unsigned code) const {
-    return FromColorRef(m_copy.colours[code % kWaterColour]);
-}
-
 void CPlanView::DrawWaypointsAndLeg(QPainter& painter) const {
-    const StoreCopy& c = m_copy;
+    const WaypointList& c = m_waypoints;
     const int count = static_cast<int>(m_waypointPlane.size());
     const bool hasTo = c.to >= 0 && c.to < count;
     if (hasTo && c.leg && c.from >= 0 && c.from < count) {
@@ -370,12 +506,13 @@ void CPlanView::DrawWaypointsAndLeg(QPainter& painter) const {
         painter.drawLine(at + QPointF(0, -kWaypointArm), at + QPointF(0, kWaypointArm));
         if (i == c.to) painter.drawEllipse(at, 9.0, 9.0);
         // The name to the upper right, or to the upper left where the edge would cut it.
-        const double room = metrics.horizontalAdvance(c.names[i]) + 8.0;
+        const QString name = NameOf(c, i);
+        const double room = metrics.horizontalAdvance(name) + 8.0;
         if (at.x() + kWaypointArm + 4 + room <= width()) {
-            DrawLabel(painter, at + QPointF(kWaypointArm + 4, -kWaypointArm), c.names[i],
+            DrawLabel(painter, at + QPointF(kWaypointArm + 4, -kWaypointArm), name,
                       Qt::AlignLeft | Qt::AlignBottom);
         } else {
-            DrawLabel(painter, at + QPointF(-kWaypointArm - 4, -kWaypointArm), c.names[i],
+            DrawLabel(painter, at + QPointF(-kWaypointArm - 4, -kWaypointArm), name,
                       Qt::AlignRight | Qt::AlignBottom);
         }
     }
@@ -424,7 +561,7 @@ CPlanView::Readout CPlanView::LayOutReadout(const QFont& base) const {
     LegReadout toOnly = *m_readout;
     toOnly.crossTrack.reset();
     r.way = QStringLiteral("To %1  %2")
-                .arg(m_copy.names[m_copy.to], QString::fromUtf8(pelm::LegText(toOnly)));
+                .arg(NameOf(m_waypoints, m_waypoints.to), QString::fromUtf8(pelm::LegText(toOnly)));
     if (m_readout->crossTrack) r.off = QString::fromUtf8(CrossTrackText(*m_readout->crossTrack));
     r.small = base;
     r.small.setPointSizeF(11.0);
@@ -469,6 +606,52 @@ int CPlanView::DrawReadout(QPainter& painter) const {
     return static_cast<int>(r.box.top());
 }
 
+QStringList CPlanView::KeyLabels() const {
+    const QFont font = PaintFont();
+    QStringList labels;
+    for (const auto& label :
+         LayOutKey(QFontMetricsF(font), static_cast<int>(ReadoutTop(font))).labels) {
+        labels << label.second;
+    }
+    return labels;
+}
+
+CPlanView::KeyLayout CPlanView::LayOutKey(const QFontMetricsF& metrics, int bottom) const {
+    KeyLayout k;
+    if (!m_key) return k;
+    const std::vector<double> steps = m_key->Steps();
+    if (steps.size() < 2) return k;
+    std::vector<QString> texts;
+    for (const double depth : steps) texts.push_back(QString::fromStdString(m_key->Label(depth)));
+    texts.back() += QStringLiteral(" m");
+    const double firstHalf = metrics.horizontalAdvance(texts.front()) / 2.0;
+    const double lastHalf = metrics.horizontalAdvance(texts.back()) / 2.0;
+    // Right of the scale bar, as wide as the room allows up to kKeyWidth.
+    const ScaleBar scale = ChooseScaleBar(m_view.Scale(), std::min(160.0, width() * 0.4));
+    const double right = width() - 8.0 - lastHalf;
+    const double least = 10.0 + scale.pixels + 12.0 + firstHalf + 3.0;
+    const double wide = std::min(kKeyWidth, right - least);
+    if (wide < kKeyWidth / 2.0) return k;
+    const double labelsBottom = bottom - 7.0;
+    const double labelsTop = labelsBottom - metrics.height();
+    k.bar = QRectF(right - wide, labelsTop - kKeyHeight - 2.0, wide, kKeyHeight);
+    k.box = QRectF(k.bar.left() - firstHalf - 3.0, k.bar.top() - 3.0,
+                   wide + firstHalf + lastHalf + 6.0, labelsBottom + 3.0 - (k.bar.top() - 3.0));
+    // Each step's number below its place on the bar, or only the ends where two would meet.
+    const double spacing = wide / static_cast<double>(steps.size() - 1);
+    bool all = true;
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        const double apart =
+            (metrics.horizontalAdvance(texts[i - 1]) + metrics.horizontalAdvance(texts[i])) / 2.0;
+        all = all && apart + 6.0 <= spacing;
+    }
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!all && i != 0 && i + 1 != steps.size()) continue;
+        k.labels.emplace_back(k.bar.left() + m_key->Fraction(steps[i]) * wide, texts[i]);
+    }
+    return k;
+}
+
 void CPlanView::DrawScaleBarAndKey(QPainter& painter, int bottom) const {
     const QFontMetricsF metrics(painter.font());
     const ScaleBar bar = ChooseScaleBar(m_view.Scale(), std::min(160.0, width() * 0.4));
@@ -486,35 +669,25 @@ void CPlanView::DrawScaleBarAndKey(QPainter& painter, int bottom) const {
             Qt::AlignLeft | Qt::AlignBottom, QString::fromUtf8(bar.label));
     }
 
-    // What the track's colours mean: the whole metres it has run over, shallowest left.
-    if (!m_copy.depthCodes.empty()) {
-        const auto [low, high] =
-            std::minmax_element(m_copy.depthCodes.begin(), m_copy.depthCodes.end());
-        const unsigned first = *low;
-        const unsigned last = *high;
-        const QString shallow = QString::number(first);
-        const QString deep = last >= kMaxDepthCode ? QStringLiteral("%1+ m").arg(kMaxDepthCode)
-                                                   : QStringLiteral("%1 m").arg(last + 1);
-        const double swatch = std::max(4.0, std::min(12.0, 80.0 / (last - first + 1)));
-        const double ramp = swatch * (last - first + 1);
-        const double textShallow = metrics.horizontalAdvance(shallow) + 4.0;
-        const double textDeep = metrics.horizontalAdvance(deep) + 4.0;
-        const double right = width() - 8.0;
-        const double left = right - textDeep - ramp - textShallow;
-        const double y = bottom - 10.0 - metrics.height();
-        if (left > 10.0 + bar.pixels + 12.0) {
-            painter.fillRect(QRectF(left - 3, y - 3, right - left + 6, metrics.height() + 6),
-                             kHalo);
-            painter.setPen(kInk);
-            painter.drawText(QRectF(left, y, textShallow, metrics.height()), Qt::AlignCenter,
-                             shallow);
-            for (unsigned code = first; code <= last; ++code) {
-                painter.fillRect(QRectF(left + textShallow + swatch * (code - first), y + 2, swatch,
-                                        metrics.height() - 4),
-                                 DepthColour(code));
-            }
-            painter.drawText(QRectF(left + textShallow + ramp, y, textDeep, metrics.height()),
-                             Qt::AlignCenter, deep);
+    // What the track's colours mean: the depths seen, shallow yellow on the left to deep blue,
+    // with their numbers.
+    const KeyLayout key = LayOutKey(metrics, bottom);
+    if (!key.labels.empty()) {
+        painter.fillRect(key.box, kHalo);
+        const double swatch = key.bar.width() / kKeyColours;
+        for (int i = 0; i < kKeyColours; ++i) {
+            painter.fillRect(
+                QRectF(key.bar.left() + swatch * i, key.bar.top(), swatch + 0.5, key.bar.height()),
+                FromColorRef(m_colours[static_cast<std::size_t>(i)]));
+        }
+        painter.setPen(QPen(kInk, 1.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(key.bar);
+        for (const auto& [x, text] : key.labels) {
+            painter.drawLine(QPointF(x, key.bar.bottom()), QPointF(x, key.bar.bottom() + 2.0));
+            const double half = metrics.horizontalAdvance(text) / 2.0 + 1.0;
+            painter.drawText(QRectF(x - half, key.bar.bottom() + 2.0, 2.0 * half, metrics.height()),
+                             Qt::AlignCenter, text);
         }
     }
 

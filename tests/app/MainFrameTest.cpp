@@ -182,7 +182,7 @@ class MainFrameTest : public QObject {
             StateOf(*m_doc).m_points.SelectLeg();
             CPelmData fix;
             fix.SetPosition(30, 40, 0.0, false, UtcTime{});
-            StateOf(*m_doc).m_points.AddTrackPoint(fix.TrackPoint(), false);
+            DocTestPeer::AddTrackPoint(*m_doc, fix.TrackPoint(), false);
         }
         m_frame->DeliverHint(kHintPosition);
         QVERIFY(m_frame->LegPane()->isVisible());

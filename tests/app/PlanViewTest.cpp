@@ -22,12 +22,12 @@ QColor PaletteColour(const CPelmDoc& doc, int index) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
-void AddFix(CPelmDoc& doc, double x, double y, double depth) {
+void AddFix(CPelmDoc& doc, double x, double y, double depth, int second = 0) {
     CPelmData record;
-    record.SetPosition(x, y, 0.0, false, UtcTime{});
+    record.SetPosition(x, y, 0.0, false, UtcTime{2024, 6, 3, 5, 14, 9, second, 0});
     record.SetPositionDepth(depth);
     auto lock = DocTestPeer::Lock(doc);
-    StateOf(doc).m_points.AddTrackPoint(record.TrackPoint(), false);
+    DocTestPeer::AddTrackPoint(doc, record.TrackPoint(), false);
 }
 
 void AddWaypoint(CPelmDoc& doc, double x, double y, const char* name) {
@@ -48,6 +48,13 @@ QPoint Pixel(const CPlanView& view, double x, double y) {
 // A survey line run east along y = 0, one fix every 10 m, 4 m deep.
 void RunLine(CPelmDoc& doc, int from, int to) {
     for (int i = from; i <= to; ++i) AddFix(doc, i * 10.0, 0.0, 4.0);
+}
+
+// Whether anything of the track is drawn at a pixel: its casing and every colour of the key
+// have no green or no blue, the water and the grid over it have plenty of both.
+bool TrackAt(const QImage& image, QPoint at) {
+    const QColor c = image.pixelColor(at);
+    return std::min(c.green(), c.blue()) < 150;
 }
 
 void Wheel(QWidget& widget, QPointF at, int angle) {
@@ -98,10 +105,11 @@ class PlanViewTest : public QObject {
 
         const QRect inside = view.rect().adjusted(5, 5, -5, -5);
         for (int i = 0; i <= 30; ++i) QVERIFY(inside.contains(Pixel(view, i * 10.0, 0.0)));
-        // The vessel's mark at the last fix, the line coloured by its depth half way along.
+        // The vessel's mark at the last fix, the line coloured by its depth half way along: a
+        // level 4 m seabed gives a key of 4 to 5 m, so the shallow end's colour.
         QCOMPARE(image.pixelColor(Pixel(view, 300.0, 0.0)), kVesselInk);
-        QCOMPARE(image.pixelColor(Pixel(view, 155.0, 0.0)), PaletteColour(doc, 4));
-        QCOMPARE(image.pixelColor(Pixel(view, 255.0, 0.0)), PaletteColour(doc, 4));
+        QCOMPARE(image.pixelColor(Pixel(view, 155.0, 0.0)), PaletteColour(doc, 0));
+        QCOMPARE(image.pixelColor(Pixel(view, 255.0, 0.0)), PaletteColour(doc, 0));
         StateOf(doc).m_gpsPort.Close();
         ClearPortDevicePaths();
     }
@@ -174,7 +182,80 @@ class PlanViewTest : public QObject {
         QCOMPARE(readouts.count(), 1);
         const QImage image = Draw(view);
         QCOMPARE(image.pixelColor(Pixel(view, 150.0, 0.0)), kVesselInk);
-        QCOMPARE(image.pixelColor(Pixel(view, 45.0, 10.0)), PaletteColour(doc, 2));
+        // All 2 m deep: the key runs 2 to 3 m and the line takes its shallow end's colour.
+        QCOMPARE(image.pixelColor(Pixel(view, 45.0, 10.0)), PaletteColour(doc, 0));
+    }
+
+    // Fixes along y = 0, 10 m and mostly a second apart. The export joins fixes at most 3 s
+    // apart: the line runs on over a 3 s step, breaks at a 10 s gap without a straight line
+    // across it, and a GPS Clear starts the track anew.
+    void theTrackBreaksAtTimeGapsAndStartsAnewAfterAClear() {
+        CPelmDoc& doc = Doc();
+        const int seconds[] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12};  // 50 to 60 m in 3 s
+        for (int i = 0; i <= 10; ++i) AddFix(doc, i * 10.0, 0.0, 4.0, seconds[i]);
+        for (int i = 0; i <= 10; ++i) AddFix(doc, 200.0 + i * 10.0, 0.0, 4.0, 22 + i);
+        CPlanView view(doc);
+        view.resize(400, 300);
+        view.OnUpdate(kHintPosition);
+        QCOMPARE(view.TrackFixes(), std::size_t{22});
+        QImage image = Draw(view);
+        for (const double x : {25.0, 55.0, 95.0, 205.0, 255.0}) {
+            QVERIFY2(TrackAt(image, Pixel(view, x, 0.0)), qPrintable(QString::number(x)));
+        }
+        for (double x = 106.0; x <= 194.0; x += 4.0) {
+            QVERIFY2(!TrackAt(image, Pixel(view, x, 0.0)), qPrintable(QString::number(x)));
+        }
+
+        doc.OnGpsClear();
+        for (int i = 0; i <= 10; ++i) AddFix(doc, i * 10.0, 50.0, 4.0, 40 + i);
+        view.OnUpdate(kHintPosition);
+        QCOMPARE(view.TrackFixes(), std::size_t{11});
+        image = Draw(view);
+        QVERIFY(TrackAt(image, Pixel(view, 55.0, 50.0)));
+        for (const double x : {25.0, 55.0, 95.0}) {
+            QVERIFY(view.rect().contains(Pixel(view, x, 0.0)));
+            QVERIFY(!TrackAt(image, Pixel(view, x, 0.0)));
+        }
+    }
+
+    // The colours run from the shallowest depth seen to the deepest, between round numbers
+    // that the key writes at every step. Each stretch of line takes the colour of the depth
+    // at its end: in a key of 0 to 4 m, 2 m is half way (colour 25 of 50), 3.8 m at 0.95
+    // (colour 47).
+    void theKeyAndTheColoursFollowTheDepthsSeen() {
+        const struct {
+            std::vector<double> depths;
+            QStringList labels;
+        } cases[] = {
+            {{0.3, 2.0, 2.0, 3.8}, {"0", "1", "2", "3", "4 m"}},
+            {{12.3, 30.0, 48.7}, {"10", "20", "30", "40", "50 m"}},
+            {{4.0, 4.0}, {"4", "4.5", "5 m"}},
+            {{0.9, 5.1}, {"0", "2", "4", "6 m"}},
+        };
+        for (const auto& c : cases) {
+            init();
+            CPelmDoc& doc = Doc();
+            for (std::size_t i = 0; i < c.depths.size(); ++i) {
+                AddFix(doc, static_cast<double>(i) * 10.0, 0.0, c.depths[i], static_cast<int>(i));
+            }
+            CPlanView view(doc);
+            view.resize(400, 300);
+            view.OnUpdate(kHintPosition);
+            QCOMPARE(view.KeyLabels(), c.labels);
+        }
+        init();
+        CPelmDoc& doc = Doc();
+        for (const auto& [x, depth] :
+             {std::pair{0.0, 0.3}, {10.0, 2.0}, {20.0, 2.0}, {30.0, 3.8}}) {
+            AddFix(doc, x, 0.0, depth);
+        }
+        CPlanView view(doc);
+        view.resize(400, 300);
+        view.OnUpdate(kHintPosition);
+        const QImage image = Draw(view);
+        QCOMPARE(image.pixelColor(Pixel(view, 5.0, 0.0)), PaletteColour(doc, 25));
+        QCOMPARE(image.pixelColor(Pixel(view, 15.0, 0.0)), PaletteColour(doc, 25));
+        QCOMPARE(image.pixelColor(Pixel(view, 24.0, 0.0)), PaletteColour(doc, 47));
     }
 };
 

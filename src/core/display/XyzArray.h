@@ -28,12 +28,13 @@ constexpr double kDegreesPerStoreUnit = 9e-6;
 // Depth codes are whole metres, the deep end shown as one.
 constexpr unsigned kMaxDepthCode = 20;
 
-// A fix as the plan takes it: its position, and its depth in centimetres as the record holds
-// it.
+// A fix as the plan takes it: its position, its depth in centimetres as the record holds it,
+// and the record's time in milliseconds since 1970 UTC.
 struct TrackFix {
     double x = 0.0;
     double y = 0.0;
     std::int16_t depthCentimetres = 0;
+    std::int64_t ms = 0;
 };
 
 // One plotted point: a waypoint or a track point, in store units.

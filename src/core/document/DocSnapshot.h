@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "display/ChartTransform.h"
 #include "document/SurveyStatus.h"
 
 namespace pelm {
@@ -59,6 +61,20 @@ struct DocSnapshot {
 
     // The text a text-mode view shows.
     const std::string& DisplayText() const { return textMode == 0 ? positionText : depthText; }
+};
+
+// The point store's waypoints and leg, in store units, for the plan; copied
+// under the lock without the track.
+struct WaypointList {
+    bool geographic = true;
+    std::vector<StorePoint> points;
+    std::vector<std::string> names;  // one a point, empty where the store has no name
+    int from = -1;
+    int to = -1;
+    bool leg = false;  // a From waypoint leads to the To one
+
+    bool HasTo() const { return to >= 0 && to < static_cast<int>(points.size()); }
+    bool HasFrom() const { return leg && from >= 0 && from < static_cast<int>(points.size()); }
 };
 
 }  // namespace pelm

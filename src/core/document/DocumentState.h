@@ -6,6 +6,7 @@
 
 #include "comms/Comms.h"
 #include "display/DepthColours.h"
+#include "display/FixFeed.h"
 #include "display/XyzArray.h"
 #include "document/DatagramSettings.h"
 #include "document/DatagramSocket.h"
@@ -76,6 +77,8 @@ struct DocumentState {
 
     // Display.
     CxyzArray m_points;
+    // Every fix the store takes, newest kept, for the plan's whole-session track.
+    FixFeed m_fixFeed;
     DepthColours m_depthColours{};
 
     // How the instruments are doing, for the status panel.

@@ -52,7 +52,26 @@ class ByteReader {
     std::size_t m_at = 0;
 };
 
+constexpr std::int64_t kMsPerDay = 86400000;
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar: the era-of-400-years
+// arithmetic, exact for every date a record can hold.
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
 }  // namespace
+
+std::int64_t RecordMilliseconds(const SystemTime& t) {
+    const std::int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay);
+    const std::int64_t seconds = (std::int64_t{t.wHour} * 60 + t.wMinute) * 60 + t.wSecond;
+    return days * kMsPerDay + seconds * 1000 + t.wMilliseconds;
+}
 
 CPelmData::CPelmData(const UtcTime& now) {
     SetTime(now);

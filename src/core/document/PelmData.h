@@ -43,6 +43,10 @@ static_assert(offsetof(LOGRECORD, bType) == 38);
 static_assert(offsetof(LOGRECORD, bQA) == 39);
 static_assert(sizeof(LOGRECORD) == 40);
 
+// A record's UTC time as milliseconds since 1970-01-01T00:00:00Z. Fields past their calendar
+// range that a valid record may hold (hour 24, 31 February) carry into the next day or month.
+std::int64_t RecordMilliseconds(const SystemTime& time);
+
 // Record types.
 constexpr std::uint8_t REC_DEPTH = 0x10;
 constexpr std::uint8_t REC_POSITION = 0x20;
@@ -74,8 +78,10 @@ class CPelmData {
     bool IsValid() const;
 
     const LOGRECORD& Record() const { return m_record; }
-    // The record's position and depth, for the plan.
-    TrackFix TrackPoint() const { return {m_record.dX, m_record.dY, m_record.nValue}; }
+    // The record's position, depth and time, for the plan.
+    TrackFix TrackPoint() const {
+        return {m_record.dX, m_record.dY, m_record.nValue, RecordMilliseconds(m_record.stTime)};
+    }
 
     // Appends the record at the end of the log; false when the file did not take all of it.
     bool AppendRecord(CLogFile& file) const;

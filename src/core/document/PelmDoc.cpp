@@ -1,5 +1,7 @@
 #include "document/PelmDoc.h"
 
+#include <algorithm>
+
 #include "document/Hints.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
@@ -112,7 +114,7 @@ bool CPelmDoc::OnNewDocument() {
     m_parser = PositionSettings::NewDocument();
     m_partBuffer.clear();
 
-    m_points.ClearAll();
+    ClearPointsLocked();
     m_depthText = "no depth seen";
     m_positionText = "no position seen";
 
@@ -239,7 +241,7 @@ void CPelmDoc::OnTextMode(int mode) {
 
 void CPelmDoc::OnGpsClear() {
     auto lock = Lock();
-    m_points.ClearAll();
+    ClearPointsLocked();
     UpdateAllViews(kHintPoints);
 }
 
@@ -306,9 +308,37 @@ DepthColours CPelmDoc::Colours() const {
     return m_depthColours;
 }
 
-CxyzArray CPelmDoc::Points() const {
+WaypointList CPelmDoc::Waypoints() const {
     auto lock = Lock();
-    return m_points;
+    WaypointList list;
+    list.geographic = m_points.m_bGeo;
+    const int count = std::min(m_points.WaypointCount(), m_points.GetSize());
+    list.points.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const CxyzData& p = m_points.GetAt(i);
+        list.points.push_back({p.m_x, p.m_y});
+        const auto at = static_cast<std::size_t>(i);
+        list.names.push_back(at < m_points.m_names.size() ? m_points.m_names[at] : std::string());
+    }
+    list.from = m_points.m_nFrom;
+    list.to = m_points.m_nTo;
+    list.leg = m_points.m_bLeg;
+    return list;
+}
+
+FeedBatch CPelmDoc::FixesSince(std::uint32_t session, std::uint64_t serial) const {
+    auto lock = Lock();
+    return m_fixFeed.Since(session, serial);
+}
+
+void CPelmDoc::AddTrackPoint(const TrackFix& fix, bool geographic) {
+    m_points.AddTrackPoint(fix, geographic);
+    m_fixFeed.Add({fix, geographic});
+}
+
+void CPelmDoc::ClearPointsLocked() {
+    m_points.ClearAll();
+    m_fixFeed.NewSession();
 }
 
 }  // namespace pelm

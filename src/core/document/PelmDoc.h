@@ -44,8 +44,11 @@ class CPelmDoc : private DocumentState {
     // its kin are copied under the lock in one step.
     DocSnapshot Snapshot() const;
     DepthColours Colours() const;
-    // The point store, for the plan.
-    CxyzArray Points() const;
+    // The store's waypoints and leg, for the plan.
+    WaypointList Waypoints() const;
+    // The fixes after serial of the plan's session, for a view keeping the session's track:
+    // only the new ones are copied.
+    FeedBatch FixesSince(std::uint32_t session, std::uint64_t serial) const;
     bool OnNewDocument();
     void OnFrameTick();
     void UpdateAllViews(int hint);
@@ -160,6 +163,10 @@ class CPelmDoc : private DocumentState {
     // The test fixes: a square of multi-part sentences, or a spiral near 0 N 0 W.
     void TakeTestFixes(Beeps& beeps);
     void ShowParseResultLocked(int code, const std::string& line);
+    // A fix into the point store and the feed of the plan's track; with the lock held.
+    void AddTrackPoint(const TrackFix& fix, bool geographic);
+    // Clears the store's track and waypoints, and starts the plan's track anew.
+    void ClearPointsLocked();
     // The reader loops of the two ports.
     void RunEchoReader();
     void RunGpsReader();

@@ -289,7 +289,7 @@ int CPelmDoc::TakePosition(const std::string& line, Beeps& beeps) {
         WritePositionText(m_positionText, m_parser.m_positionFormat, r.dX, r.dY, r.fZ, fix.qa);
         ++beeps.fixes;
     }
-    m_points.AddTrackPoint(m_pRecord->TrackPoint(), m_parser.m_geographic);
+    AddTrackPoint(m_pRecord->TrackPoint(), m_parser.m_geographic);
     if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
     m_positionTimeout = kPositionTimeoutTicks;
     UpdateAllViews(kHintPosition);

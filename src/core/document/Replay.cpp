@@ -10,7 +10,7 @@ bool CPelmDoc::ToggleReplay() {
     auto lock = Lock();
     if (!m_bReplay) {
         if (m_pLogFile) m_pLogFile->SeekToBegin();
-        m_points.ClearAll();
+        ClearPointsLocked();
         m_bReplayRunning = true;
         m_bReplay = true;
     } else {
@@ -47,7 +47,7 @@ void CPelmDoc::ReplayStep() {
             const double y = std::trunc(r.dY);
             if (x >= m_parser.m_limits.left && x < m_parser.m_limits.right &&
                 y >= m_parser.m_limits.top && y < m_parser.m_limits.bottom) {
-                m_points.AddTrackPoint(m_pRecord->TrackPoint(), r.bType == REC_LATLONG);
+                AddTrackPoint(m_pRecord->TrackPoint(), r.bType == REC_LATLONG);
             }
             UpdateAllViews(kHintPoints);
             break;

@@ -39,7 +39,7 @@ void CPelmDoc::OnTestData() {
 }
 
 void CPelmDoc::TakeTestFixes(Beeps& beeps) {
-    m_points.ClearAll();
+    ClearPointsLocked();
     if (m_parser.m_multiPart) {
         for (const char* line : kSquareLines) TakePosition(line, beeps);
     } else {

@@ -6,9 +6,8 @@
 
 namespace pelm {
 
-// A record's UTC time as milliseconds since 1970-01-01T00:00:00Z. Fields past their calendar
-// range that a valid record may hold (hour 24, 31 February) carry into the next day or month.
-std::int64_t RecordMilliseconds(const SystemTime& time);
+// RecordMilliseconds, a record's time as milliseconds, stands with the record
+// (document/PelmData.h).
 
 // The time in ISO 8601 as UTC with milliseconds, "2018-06-14T09:05:07.250Z": exactly
 // kIsoTimeSize bytes written at out; returns their end.

@@ -14,6 +14,10 @@ struct DocTestPeer {
     static const DocumentState& State(const CPelmDoc& doc) { return doc; }
     static std::unique_lock<std::mutex> Lock(const CPelmDoc& doc) { return doc.Lock(); }
     static std::string MakeTestDepthLine(CPelmDoc& doc) { return doc.MakeTestDepthLine(); }
+    // A fix into the point store and the plan's feed, as a fix taken does; with the lock held.
+    static void AddTrackPoint(CPelmDoc& doc, const TrackFix& fix, bool geographic) {
+        doc.AddTrackPoint(fix, geographic);
+    }
 };
 
 inline DocumentState& StateOf(CPelmDoc& doc) {

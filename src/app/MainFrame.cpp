@@ -25,6 +25,7 @@
 #include "PelmView.h"
 #include "PlanView.h"
 #include "QtUserInterface.h"
+#include "ReadoutDock.h"
 #include "StatusPanel.h"
 #include "ToolbarIcons.h"
 #include "document/PelmDoc.h"
@@ -76,6 +77,7 @@ CMainFrame::CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent)
     addToolBar(Qt::TopToolBarArea, m_viewToolBar);
     CreateStatusBar();
     CreateClient();
+    CreateReadoutDock();
     CreateViewMenu();
     CreateChecksumAction();
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -310,6 +312,12 @@ void CMainFrame::CreateClient() {
     });
 }
 
+void CMainFrame::CreateReadoutDock() {
+    // The figures the helm steers by, beside the echogram.
+    m_readoutDock = new CReadoutDock(m_doc, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_readoutDock);
+}
+
 void CMainFrame::CreateViewMenu() {
     // After File, before the instruments; the plan's dock comes back from here once closed.
     QMenu* view = new QMenu(QStringLiteral("&View"), this);
@@ -319,6 +327,11 @@ void CMainFrame::CreateViewMenu() {
     plan->setText(QStringLiteral("Plan View"));
     plan->setStatusTip(QStringLiteral("Show or hide the plan of the track and waypoints"));
     view->addAction(plan);
+    QAction* readout = m_readoutDock->toggleViewAction();
+    readout->setText(QStringLiteral("Readout"));
+    readout->setStatusTip(QStringLiteral(
+        "Show or hide the depth, the way to the waypoint and the speed in large figures"));
+    view->addAction(readout);
     m_followVessel = view->addAction(QStringLiteral("Follow Vessel"));
     m_followVessel->setCheckable(true);
     m_followVessel->setChecked(m_planView->FollowingVessel());
@@ -409,6 +422,7 @@ void CMainFrame::UpdateCommandStates() {
 void CMainFrame::DeliverHint(int hint) {
     for (CPelmView* view : m_views) view->OnUpdate(hint);
     m_planView->OnUpdate(hint);
+    m_readoutDock->OnUpdate(hint);
 }
 
 void CMainFrame::SetActiveView(CPelmView* view) {

@@ -24,6 +24,7 @@ QSettings Profile();
 class CPelmDoc;
 class CPelmView;
 class CPlanView;
+class CReadoutDock;
 class CStatusPanel;
 class NoticeBar;
 class UserInterface;
@@ -57,6 +58,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* LargeToolbarAction() const { return m_largeToolbar; }
     QDockWidget* PlanDock() const { return m_planDock; }
     QDockWidget* StatusDock() const { return m_statusDock; }
+    CReadoutDock* ReadoutDock() const { return m_readoutDock; }
     CStatusPanel* StatusPanel() const { return m_statusPanel; }
     // The banner over the depth panes and the session's messages.
     NoticeBar* Notices() const { return m_notices; }
@@ -105,6 +107,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QToolBar* CreateToolBar(const QString& name, std::span<const int> buttons);
     void CreateStatusBar();
     void CreateClient();
+    void CreateReadoutDock();
     void CreateViewMenu();
     void CreateChecksumAction();
     // The window's size and place, its docks and toolbars and the panes' split, as the
@@ -141,6 +144,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QDialog* m_help = nullptr;
     QDockWidget* m_statusDock = nullptr;
     CStatusPanel* m_statusPanel = nullptr;
+    CReadoutDock* m_readoutDock = nullptr;
     bool m_shown = false;
     QString m_pathName;  // the settings file of the document, empty while untitled
     QStringList m_recentFiles;

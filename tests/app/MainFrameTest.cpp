@@ -84,8 +84,9 @@ class MainFrameTest : public QObject {
                          "LogFilename", "Logging",  "Replay", "-",           "WayPoints", ">Load",
                          ">Enter",      ">Mark",    ">-",     ">Save",       ">Clear",    "-",
                          "Recent File", "-",        "E&xit"}));
-        QCOMPARE(MenuTexts(menus[1]->menu()), QStringList({"Plan View", "Follow Vessel", "Fit Plan",
-                                                           "Large Toolbar", "-", "Messages..."}));
+        QCOMPARE(MenuTexts(menus[1]->menu()),
+                 QStringList({"Plan View", "Readout", "Follow Vessel", "Fit Plan", "Large Toolbar",
+                              "-", "Messages..."}));
         QCOMPARE(MenuTexts(menus[2]->menu()),
                  QStringList({"GPS", ">Connect", ">Clear", ">-", ">Parser...", "Echo Sounder",
                               ">Connect ...", ">Properties ...", "-", "Event", "-",

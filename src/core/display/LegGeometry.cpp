@@ -73,14 +73,17 @@ std::string FormatDistance(double metres) {
     return buffer;
 }
 
-std::string LegText(const LegReadout& readout) {
+std::string BearingText(double degrees) {
     // Whole degrees, 360 shown as 000.
-    int bearing = static_cast<int>(std::lround(readout.bearing));
+    int bearing = static_cast<int>(std::lround(degrees));
     if (bearing >= 360) bearing -= 360;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%s  %03d\xC2\xB0",
-                  FormatDistance(readout.distance).c_str(), bearing);
-    std::string text = buffer;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%03d\xC2\xB0", bearing);
+    return buffer;
+}
+
+std::string LegText(const LegReadout& readout) {
+    std::string text = FormatDistance(readout.distance) + "  " + BearingText(readout.bearing);
     if (readout.crossTrack) text += "  " + CrossTrackText(*readout.crossTrack);
     return text;
 }

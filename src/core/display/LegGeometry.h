@@ -38,6 +38,9 @@ std::optional<double> CourseFromTrack(std::span<const PlanePoint> track, double 
 // and no side when it is on the line; without the cross-track part when there is none.
 std::string LegText(const LegReadout& readout);
 
+// A bearing in whole degrees as the readouts write it: "087°" (UTF-8), 360 as "000°".
+std::string BearingText(double degrees);
+
 // The cross-track part alone: "XTE 3.2 m R", "XTE 12 m L", "XTE 0.0 m" on the line.
 std::string CrossTrackText(double crossTrack);
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/ChartTransform.h"
+#include "document/Reading.h"
 #include "document/SurveyStatus.h"
 
 namespace pelm {
@@ -58,12 +60,16 @@ struct DocSnapshot {
     bool hasToWaypoint = false;
 
     SurveyStatus status;
+    // The last sounding and the last fix accepted from the instruments, for the steering
+    // readout; when they came is in status (lastDepthTick, lastFixTick).
+    std::optional<Reading> lastSounding;
+    std::optional<Reading> lastFix;
 
     // The text a text-mode view shows.
     const std::string& DisplayText() const { return textMode == 0 ? positionText : depthText; }
 };
 
-// The point store's waypoints and leg, in store units, for the plan; copied
+// The point store's waypoints and leg, in store units, for the plan and the readout; copied
 // under the lock without the track.
 struct WaypointList {
     bool geographic = true;

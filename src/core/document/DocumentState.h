@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "comms/Comms.h"
@@ -14,6 +15,7 @@
 #include "document/LogFile.h"
 #include "document/NmeaDepth.h"
 #include "document/PelmData.h"
+#include "document/Reading.h"
 #include "document/SurveyStatus.h"
 #include "parse/PositionSettings.h"
 #include "parse/SounderSettings.h"
@@ -83,6 +85,9 @@ struct DocumentState {
 
     // How the instruments are doing, for the status panel.
     SurveyStatus m_status;
+    // The last sounding and fix accepted, for the steering readout.
+    std::optional<Reading> m_lastSounding;
+    std::optional<Reading> m_lastFix;
     // Sentences whose NMEA checksum does not match are refused on both ports, on request.
     bool m_refuseBadChecksums = false;
 

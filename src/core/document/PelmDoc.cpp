@@ -57,6 +57,7 @@ void CPelmDoc::ReadingAccepted(const Reading& reading) {
         m_status.fixSeen = true;
         m_status.lastFixTick = m_clock.TickCount();
     }
+    (reading.kind == Reading::Kind::Sounding ? m_lastSounding : m_lastFix) = reading;
     if (m_onReading) m_onReading(reading);
 }
 
@@ -300,6 +301,8 @@ DocSnapshot CPelmDoc::Snapshot() const {
     s.hasWaypointNames = !m_points.m_names.empty();
     s.hasToWaypoint = m_points.HasToWaypoint();
     s.status = m_status;
+    s.lastSounding = m_lastSounding;
+    s.lastFix = m_lastFix;
     return s;
 }
 

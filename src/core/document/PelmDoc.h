@@ -44,7 +44,7 @@ class CPelmDoc : private DocumentState {
     // its kin are copied under the lock in one step.
     DocSnapshot Snapshot() const;
     DepthColours Colours() const;
-    // The store's waypoints and leg, for the plan.
+    // The store's waypoints and leg, for the plan and the readout.
     WaypointList Waypoints() const;
     // The fixes after serial of the plan's session, for a view keeping the session's track:
     // only the new ones are copied.

@@ -17,10 +17,6 @@ std::string Format(const char* format, auto... values) {
     return text;
 }
 
-std::string Seconds(std::uint32_t ms) {
-    return ms < 10000 ? Format("%.1f s", ms / 1000.0) : Format("%u s", ms / 1000);
-}
-
 // The bad checksums taken as they came; those refused stand among the reasons already.
 std::string BadChecksums(const PortTally& t) {
     const long taken = t.badChecksums - t.RefusedFor(Refusal::BadChecksum);
@@ -72,10 +68,11 @@ StatusLine InstrumentLine(const Instrument& i, std::uint32_t now, const std::str
     if (!i.seen) return {head + "waiting for " + i.missing + " · " + Tally(tally), true};
     const std::uint32_t age = now - i.lastTick;
     if (age > i.staleMs) {
-        return {head + "NO " + i.missing + " for " + Seconds(age) + " · " + Tally(tally), true};
+        return {head + "NO " + i.missing + " for " + SecondsText(age) + " · " + Tally(tally), true};
     }
-    return {head + (extra.empty() ? "" : extra + " · ") + Seconds(age) + " ago · " + Tally(tally),
-            false};
+    return {
+        head + (extra.empty() ? "" : extra + " · ") + SecondsText(age) + " ago · " + Tally(tally),
+        false};
 }
 
 std::string Elapsed(std::uint32_t ms) {
@@ -90,6 +87,10 @@ std::string Megabytes(std::uintmax_t bytes) {
 }
 
 }  // namespace
+
+std::string SecondsText(std::uint32_t ms) {
+    return ms < 10000 ? Format("%.1f s", ms / 1000.0) : Format("%u s", ms / 1000);
+}
 
 std::string RefusalSummary(const PortTally& t) {
     if (t.Refused() == 0) return {};

@@ -29,6 +29,9 @@ struct StatusReport {
     StatusLine log;
 };
 
+// An age as the status writes it: "0.3 s", "9.9 s", then whole seconds, "12 s".
+std::string SecondsText(std::uint32_t ms);
+
 // Why a port's lines were refused: "120 refused — fix quality 1 below Min QA 2", each reason
 // with its count where there are several ("3 refused — 2 bad checksum; 1 too long"); empty
 // while none was.

@@ -1,0 +1,119 @@
+#include "shell/Readout.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "display/LegGeometry.h"
+#include "display/XyzArray.h"
+#include "shell/StatusReport.h"
+
+namespace pelm {
+
+namespace {
+
+const char* const kNothing = "\xE2\x80\x94";  // an em dash
+
+StorePoint InStoreUnits(const Reading& fix, bool geographic) {
+    const double unit = geographic ? kDegreesPerStoreUnit : 1.0;
+    return {fix.x / unit, fix.y / unit};
+}
+
+Freshness Age(bool seen, std::uint32_t now, std::uint32_t tick, std::uint32_t staleMs) {
+    if (!seen) return Freshness::None;
+    return now - tick > staleMs ? Freshness::Stale : Freshness::Fresh;
+}
+
+// "depth 0.3 s ago", "NO depth for 5.0 s", "no depth yet": what is fresh names itself first.
+ReadoutFigure AgeFigure(Freshness state, std::uint32_t age, const char* what, const char* fresh) {
+    switch (state) {
+        case Freshness::None:
+            return {std::string("no ") + what + " yet", state};
+        case Freshness::Stale:
+            return {std::string("NO ") + what + " for " + SecondsText(age), state};
+        case Freshness::Fresh:
+            break;
+    }
+    return {fresh + SecondsText(age) + " ago", state};
+}
+
+std::string Format(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+void Readout::Take(const DocSnapshot& doc) {
+    if (!doc.status.fixSeen || !doc.lastFix) return;
+    const Seen seen{doc.status.lastFixTick, InStoreUnits(*doc.lastFix, doc.geographic),
+                    doc.geographic};
+    if (!m_fixes.empty()) {
+        const Seen& newest = m_fixes.back();
+        // Read again before the next fix came.
+        if (newest.tick == seen.tick && newest.at.x == seen.at.x && newest.at.y == seen.at.y) {
+            return;
+        }
+        // Degrees and grid metres make no way between them.
+        if (newest.geographic != seen.geographic) m_fixes.clear();
+    }
+    m_fixes.push_back(seen);
+    while (m_fixes.size() > kSpeedFixesHeld ||
+           (m_fixes.size() > 1 && seen.tick - m_fixes.front().tick > kSpeedLongestMs)) {
+        m_fixes.pop_front();
+    }
+}
+
+std::optional<double> Readout::Speed() const {
+    if (m_fixes.size() < 2) return std::nullopt;
+    const Seen& newest = m_fixes.back();
+    for (auto it = m_fixes.rbegin() + 1; it != m_fixes.rend(); ++it) {
+        const std::uint32_t span = newest.tick - it->tick;
+        if (span > kSpeedLongestMs) break;
+        if (span < kSpeedBaselineMs) continue;
+        const PlanePoint way = LocalPlane(newest.geographic, newest.at).ToPlane(it->at);
+        return std::hypot(way.east, way.north) * 1000.0 / span;
+    }
+    return std::nullopt;
+}
+
+ReadoutFigures Readout::Read(const DocSnapshot& doc, const WaypointList& waypoints,
+                             std::uint32_t now) {
+    Take(doc);
+    ReadoutFigures r;
+    const SurveyStatus& s = doc.status;
+
+    const Freshness depth =
+        Age(s.depthSeen && doc.lastSounding, now, s.lastDepthTick, kDepthStaleMs);
+    r.depth = {depth == Freshness::None ? kNothing : Format("%.2f m", doc.lastSounding->depth),
+               depth};
+    r.depthAge = AgeFigure(depth, now - s.lastDepthTick, "depth", "depth ");
+
+    const Freshness fix = Age(s.fixSeen && doc.lastFix, now, s.lastFixTick, kFixStaleMs);
+    r.fixAge = AgeFigure(fix, now - s.lastFixTick, "fix", "fix ");
+
+    const std::optional<double> speed = Speed();
+    r.speed = speed && fix != Freshness::None
+                  ? ReadoutFigure{Format("SOG %.1f kn", *speed * kKnotsPerMetreSecond), fix}
+                  : ReadoutFigure{std::string("SOG ") + kNothing, Freshness::None};
+
+    r.distance = r.bearing = {kNothing, Freshness::None};
+    if (waypoints.HasTo()) {
+        const auto to = static_cast<std::size_t>(waypoints.to);
+        r.to = "To " + (to < waypoints.names.size() ? waypoints.names[to] : std::string());
+        if (fix != Freshness::None) {
+            std::optional<StorePoint> from;
+            if (waypoints.HasFrom())
+                from = waypoints.points[static_cast<std::size_t>(waypoints.from)];
+            const LegReadout leg =
+                MeasureLeg(doc.geographic, InStoreUnits(*doc.lastFix, doc.geographic),
+                           waypoints.points[to], from);
+            r.distance = {FormatDistance(leg.distance), fix};
+            r.bearing = {BearingText(leg.bearing), fix};
+            if (leg.crossTrack) r.crossTrack = {CrossTrackText(*leg.crossTrack), fix};
+        }
+    }
+    return r;
+}
+
+}  // namespace pelm

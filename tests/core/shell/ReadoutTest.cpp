@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "shell/Readout.h"
+
+namespace pelm::test {
+namespace {
+
+// The document as the readout reads it: a fix accepted at a tick, and no depth.
+DocSnapshot WithFix(bool geographic, double x, double y, std::uint32_t tick) {
+    DocSnapshot doc;
+    doc.geographic = geographic;
+    doc.status.fixSeen = true;
+    doc.status.lastFixTick = tick;
+    Reading fix{Reading::Kind::Fix, UtcTime{}};
+    fix.x = x;
+    fix.y = y;
+    doc.lastFix = fix;
+    return doc;
+}
+
+// The speed over ground is the straight way from the youngest fix at least 2 s before the
+// newest, over the time between them, in knots (1852 m an hour); 3-4-5 triangles in grid
+// metres. A fix read twice counts once; fixes over 10 s apart give none.
+TEST(Readout, SpeedOverGroundFromTheFixesReadOnHandWorkedWays) {
+    const struct {
+        std::uint32_t tick;
+        double x, y;
+        std::uint32_t now;
+        const char* speed;
+        Freshness freshness;
+    } cases[] = {
+        {0, 0, 0, 0, "SOG \u2014", Freshness::None},
+        {1000, 3, 4, 1000, "SOG \u2014", Freshness::None},
+        // 10 m in 2 s: 5 m/s, 9.72 kn.
+        {2000, 6, 8, 2000, "SOG 9.7 kn", Freshness::Fresh},
+        {2000, 6, 8, 2500, "SOG 9.7 kn", Freshness::Fresh},
+        {2000, 6, 8, 7001, "SOG 9.7 kn", Freshness::Stale},
+        // Stopped: 5 m since the fix at 1 s, 2.5 m/s, 4.86 kn.
+        {3000, 6, 8, 3000, "SOG 4.9 kn", Freshness::Fresh},
+        {15000, 6, 8, 15000, "SOG \u2014", Freshness::None},
+    };
+    Readout readout;
+    for (const auto& c : cases) {
+        const ReadoutFigures r = readout.Read(WithFix(false, c.x, c.y, c.tick), {}, c.now);
+        EXPECT_EQ(r.speed.text, c.speed) << c.tick << " at " << c.now;
+        EXPECT_EQ(r.speed.freshness, c.freshness) << c.tick << " at " << c.now;
+    }
+    // 0.0001° of latitude on the chart's sphere (6371008.8 m) is 11.12 m: in 2 s, 5.56 m/s.
+    Readout geographic;
+    geographic.Read(WithFix(true, 11.5, 48.0, 0), {}, 0);
+    EXPECT_EQ(geographic.Read(WithFix(true, 11.5, 48.0001, 2000), {}, 2000).speed.text,
+              "SOG 10.8 kn");
+}
+
+// The way to the To waypoint as the leg pane gives it, the cross-track error with a From
+// waypoint: north of an eastbound leg is left of it.
+TEST(Readout, TheLegToTheToWaypointOnHandWorkedPositions) {
+    WaypointList twoPoints;
+    twoPoints.geographic = false;
+    twoPoints.points = {{0, 0}, {200, 0}};
+    twoPoints.names = {"A", "B"};
+    twoPoints.to = 1;
+    WaypointList leg = twoPoints;
+    leg.from = 0;
+    leg.leg = true;
+    WaypointList home;
+    home.geographic = false;
+    home.points = {{0, 0}};
+    home.names = {"HOME"};
+    home.to = 0;
+    const struct {
+        const char* what;
+        WaypointList waypoints;
+        bool fix;
+        double x, y;
+        const char* to;
+        const char* way;
+        const char* off;
+    } cases[] = {
+        // √(30² + 40²) = 50 m at 180° + atan(30/40) = 216.9°.
+        {"home", home, true, 30, 40, "To HOME", "50 m 217\u00B0", ""},
+        // √(100² + 10²) = 100.5 m at 90° + atan(10/100) = 95.7°, 10 m north of A to B.
+        {"leg", leg, true, 100, 10, "To B", "100 m 096\u00B0", "XTE 10 m L"},
+        {"to only", twoPoints, true, 100, 10, "To B", "100 m 096\u00B0", ""},
+        {"no fix", leg, false, 0, 0, "To B", "\u2014 \u2014", ""},
+        {"no waypoint", WaypointList{}, true, 100, 10, "", "\u2014 \u2014", ""},
+    };
+    for (const auto& c : cases) {
+        Readout readout;
+        const DocSnapshot doc = c.fix ? WithFix(false, c.x, c.y, 1000) : DocSnapshot{};
+        const ReadoutFigures r = readout.Read(doc, c.waypoints, 1500);
+        EXPECT_EQ(r.to, c.to) << c.what;
+        EXPECT_EQ(r.distance.text + " " + r.bearing.text, c.way) << c.what;
+        EXPECT_EQ(r.crossTrack.text, c.off) << c.what;
+        const Freshness expected = c.fix && !r.to.empty() ? Freshness::Fresh : Freshness::None;
+        EXPECT_EQ(r.distance.freshness, expected) << c.what;
+        EXPECT_EQ(r.bearing.freshness, expected) << c.what;
+    }
+    // Past the fix's stale limit the leg is still shown, stale.
+    Readout readout;
+    const ReadoutFigures late = readout.Read(WithFix(false, 100, 10, 1000), leg, 6001);
+    EXPECT_EQ(late.distance.freshness, Freshness::Stale);
+    EXPECT_EQ(late.crossTrack.freshness, Freshness::Stale);
+    EXPECT_EQ(late.fixAge.text, "NO fix for 5.0 s");
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -2,9 +2,12 @@
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <vector>
 
 #include "document/Hints.h"
 #include "document/PelmDoc.h"
@@ -15,31 +18,18 @@ namespace pelm {
 namespace {
 
 constexpr int kRefreshMs = 250;
-// Point sizes: the depth read at arm's length, the steering figures under it, the ages small.
+// Point sizes at full size: the depth read at arm's length, the steering figures under it,
+// the ages small. In a narrow dock the figures shrink together, the depth to no less than
+// kLeastDepthPoints.
 constexpr double kDepthPoints = 36.0;
+constexpr double kLeastDepthPoints = 24.0;
 constexpr double kFigurePoints = 20.0;
 constexpr double kNamePoints = 13.0;
 constexpr double kAgePoints = 10.0;
-
-// A line of the readout, as wide as its widest figure and as high as its font whatever it
-// shows, so the dock keeps its size as the figures change and the window never shifts under
-// the surveyor's finger.
-QLabel* AddLabel(QVBoxLayout& layout, QWidget* parent, double points, bool bold,
-                 const char* widest) {
-    auto* label = new QLabel(parent);
-    QFont font = label->font();
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    const QFontMetrics metrics(font);
-    label->setMinimumHeight(metrics.height());
-    parent->setMinimumWidth(std::max(parent->minimumWidth(),
-                                     metrics.horizontalAdvance(QString::fromUtf8(widest)) + 16));
-    layout.addWidget(label);
-    return label;
-}
+// The readout asks for no more than this share of the screen's width, so on a small screen
+// the echogram keeps its room and the figures come out smaller.
+constexpr double kScreenShare = 0.2;
+constexpr int kMargin = 8;
 
 void AddRule(QVBoxLayout& layout, QWidget* parent) {
     auto* rule = new QFrame(parent);
@@ -65,6 +55,88 @@ void Show(QLabel& label, const ReadoutFigure& figure) {
 
 }  // namespace
 
+// The readout's lines, each as wide as its widest figure and as high as its font whatever it
+// shows, so the dock keeps its size as the figures change and the window never shifts under
+// the surveyor's finger; the fonts follow the dock's width.
+class CReadoutDock::Panel : public QWidget {
+  public:
+    explicit Panel(QWidget* parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
+        // Dark figures on white read in sunshine whatever the desktop's colours.
+        setAutoFillBackground(true);
+        QPalette paper = palette();
+        paper.setColor(QPalette::Window, Qt::white);
+        setPalette(paper);
+        m_layout->setContentsMargins(kMargin, 4, kMargin, 4);
+        m_layout->setSpacing(0);
+    }
+
+    QLabel* Add(double points, bool bold, const char* widest) {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        m_lines.push_back({label, points, bold, QString::fromUtf8(widest)});
+        m_layout->addWidget(label);
+        return label;
+    }
+    void AddRule() { pelm::AddRule(*m_layout, this); }
+    void Close() {
+        m_layout->addStretch(1);
+        setMinimumWidth(WidthAt(kLeastDepthPoints / kDepthPoints));
+        SetScale(1.0);
+    }
+
+    QSize sizeHint() const override {
+        int wide = WidthAt(1.0);
+        if (const QScreen* s = screen()) {
+            wide = std::min(wide, static_cast<int>(s->availableGeometry().width() * kScreenShare));
+        }
+        return {std::max(wide, minimumWidth()), QWidget::sizeHint().height()};
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        // Text widths follow the point size: the largest scale whose widest line fits.
+        const double full = WidthAt(1.0) - 2.0 * kMargin;
+        const double room = width() - 2.0 * kMargin;
+        SetScale(std::clamp(room / full, kLeastDepthPoints / kDepthPoints, 1.0));
+    }
+
+  private:
+    struct Line {
+        QLabel* label;
+        double points;
+        bool bold;
+        QString widest;
+    };
+    QFont FontOf(const Line& line, double scale) const {
+        QFont f = font();
+        // The ages stay small at any scale, and readable.
+        f.setPointSizeF(line.points == kAgePoints ? kAgePoints : line.points * scale);
+        f.setBold(line.bold);
+        return f;
+    }
+    int WidthAt(double scale) const {
+        int widest = 0;
+        for (const Line& line : m_lines) {
+            widest =
+                std::max(widest, QFontMetrics(FontOf(line, scale)).horizontalAdvance(line.widest));
+        }
+        return widest + 2 * kMargin + 4;
+    }
+    void SetScale(double scale) {
+        for (const Line& line : m_lines) {
+            const QFont f = FontOf(line, scale);
+            if (line.label->font() == f) continue;
+            line.label->setFont(f);
+            line.label->setFixedHeight(QFontMetrics(f).height());
+        }
+    }
+
+    QVBoxLayout* m_layout;
+    std::vector<Line> m_lines;
+};
+
 QColor CReadoutDock::InkOf(Freshness freshness) {
     switch (freshness) {
         case Freshness::Fresh:
@@ -80,25 +152,17 @@ QColor CReadoutDock::InkOf(Freshness freshness) {
 CReadoutDock::CReadoutDock(CPelmDoc& doc, QWidget* parent)
     : QDockWidget(QStringLiteral("Readout"), parent), m_doc(doc) {
     setObjectName(QStringLiteral("ReadoutDock"));
-    auto* panel = new QWidget(this);
-    // Dark figures on white read in sunshine whatever the desktop's colours.
-    panel->setAutoFillBackground(true);
-    QPalette paper = panel->palette();
-    paper.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(paper);
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(0);
-    m_depth = AddLabel(*layout, panel, kDepthPoints, true, "88.88 m");
-    m_depthAge = AddLabel(*layout, panel, kAgePoints, false, "NO depth for 888 s");
-    AddRule(*layout, panel);
-    m_to = AddLabel(*layout, panel, kNamePoints, true, "To WAYPOINT");
-    m_way = AddLabel(*layout, panel, kFigurePoints, true, "8.88 km  888\u00B0");
-    m_crossTrack = AddLabel(*layout, panel, kFigurePoints, true, "XTE 888 m R");
-    AddRule(*layout, panel);
-    m_speed = AddLabel(*layout, panel, kFigurePoints, true, "SOG 88.8 kn");
-    m_fixAge = AddLabel(*layout, panel, kAgePoints, false, "NO fix for 888 s");
-    layout->addStretch(1);
+    auto* panel = new Panel(this);
+    m_depth = panel->Add(kDepthPoints, true, "88.88 m");
+    m_depthAge = panel->Add(kAgePoints, false, "NO depth for 888 s");
+    panel->AddRule();
+    m_to = panel->Add(kNamePoints, true, "To WAYPOINT");
+    m_way = panel->Add(kFigurePoints, true, "8.88 km  888\u00B0");
+    m_crossTrack = panel->Add(kFigurePoints, true, "XTE 8.88 km R");
+    panel->AddRule();
+    m_speed = panel->Add(kFigurePoints, true, "SOG 88.8 kn");
+    m_fixAge = panel->Add(kAgePoints, false, "NO fix for 888 s");
+    panel->Close();
     setWidget(panel);
 
     auto* timer = new QTimer(this);

@@ -11,7 +11,8 @@ class CPelmDoc;
 
 // The figures the helm steers by, large enough to read at arm's length: the depth and its age,
 // the way to the To waypoint and the cross-track error, the speed over ground. A figure older
-// than its instrument's stale limit turns red; one not yet known is grey.
+// than its instrument's stale limit turns red; one not yet known is grey. The depth stands at
+// 36 pt, and at no less than 24 pt in a dock made narrow.
 class CReadoutDock : public QDockWidget {
     Q_OBJECT
   public:
@@ -35,6 +36,8 @@ class CReadoutDock : public QDockWidget {
     void Refresh();
 
   private:
+    class Panel;
+
     CPelmDoc& m_doc;
     Readout m_readout;
     QLabel* m_depth = nullptr;

@@ -80,8 +80,14 @@ class ReadoutDockTest : public QObject {
         test::DocFixture f;
         f.doc->OnNewDocument();
         CReadoutDock dock(*f.doc);
-        dock.resize(dock.sizeHint());
+        dock.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dock));
         QVERIFY(dock.DepthLabel().font().pointSizeF() >= 24.0);
+        // Made narrow, the figures shrink, the depth to no less than 24 pt.
+        dock.resize(dock.minimumSizeHint().width(), dock.height());
+        QTRY_COMPARE(dock.width(), dock.minimumSizeHint().width());
+        const double narrow = dock.DepthLabel().font().pointSizeF();
+        QVERIFY2(narrow >= 24.0 && narrow < 25.0, qPrintable(QString::number(narrow)));
         QCOMPARE(dock.DepthAgeLabel().text(), QStringLiteral("no depth yet"));
         QCOMPARE(dock.DepthLabel().palette().color(QPalette::WindowText), QColor(128, 128, 128));
 

@@ -85,7 +85,11 @@ ReadoutFigures Readout::Read(const DocSnapshot& doc, const WaypointList& waypoin
 
     const Freshness depth =
         Age(s.depthSeen && doc.lastSounding, now, s.lastDepthTick, kDepthStaleMs);
-    r.depth = {depth == Freshness::None ? kNothing : Format("%.2f m", doc.lastSounding->depth),
+    // Centimetres, or decimetres from 100 m, so the figure keeps its width.
+    const double metres = doc.lastSounding ? doc.lastSounding->depth : 0.0;
+    r.depth = {depth == Freshness::None
+                   ? kNothing
+                   : Format(std::fabs(metres) < 100.0 ? "%.2f m" : "%.1f m", metres),
                depth};
     r.depthAge = AgeFigure(depth, now - s.lastDepthTick, "depth", "depth ");
 

@@ -22,7 +22,7 @@ struct ReadoutFigure {
 
 // What the helm reads at a glance.
 struct ReadoutFigures {
-    ReadoutFigure depth;       // "3.50 m"
+    ReadoutFigure depth;       // "3.50 m", "123.4 m"
     ReadoutFigure depthAge;    // "depth 0.3 s ago", "NO depth for 5.0 s", "no depth yet"
     std::string to;            // "To HOME"; empty without a To waypoint
     ReadoutFigure distance;    // "245 m"

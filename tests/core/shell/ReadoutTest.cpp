@@ -21,6 +21,27 @@ DocSnapshot WithFix(bool geographic, double x, double y, std::uint32_t tick) {
     return doc;
 }
 
+// The depth in centimetres, in decimetres from 100 m so the large figure keeps its width;
+// a dash before any sounding.
+TEST(Readout, TheDepthFigure) {
+    const struct {
+        std::optional<double> depth;
+        const char* text;
+    } cases[] = {
+        {std::nullopt, "\u2014"}, {3.0, "3.00 m"}, {99.994, "99.99 m"}, {123.46, "123.5 m"}};
+    for (const auto& c : cases) {
+        DocSnapshot doc;
+        if (c.depth) {
+            doc.status.depthSeen = true;
+            doc.status.lastDepthTick = 1000;
+            doc.lastSounding = Reading{Reading::Kind::Sounding, UtcTime{}};
+            doc.lastSounding->depth = *c.depth;
+        }
+        Readout readout;
+        EXPECT_EQ(readout.Read(doc, {}, 1000).depth.text, c.text);
+    }
+}
+
 // The speed over ground is the straight way from the youngest fix at least 2 s before the
 // newest, over the time between them, in knots (1852 m an hour); 3-4-5 triangles in grid
 // metres. A fix read twice counts once; fixes over 10 s apart give none.

@@ -1,7 +1,15 @@
-// Line to datagram through a real pseudo-terminal: the real headless logger beside a minimal
-// reference of our own (a process blocked in poll() on the tty that reads the line, scans one
-// number and sends the datagram), in the same run. Reported per process: latency p50 and p99,
-// CPU time per line and read() calls per line.
+// Line to datagram through a real pseudo-terminal: the real headless logger beside minimal
+// references of our own, each a process of its own, in the same run. Reported per process:
+// latency p50 and p99, CPU time, read() calls and voluntary context switches per line.
+//
+// Unpaced: each line written in one piece, against a poll-read-scan-send reference.
+// Paced: each byte written alone at the time it takes on a serial line (10 bits a byte) at 9600
+// baud, 10 lines a second, and at 115200 baud, 50 lines a second; against a reference whose tty
+// is in canonical mode (the system wakes it once a line, at its line feed) and the same
+// poll-read reference. The logger runs as the references do, sending datagrams only, and again
+// logging to a file as on the boat. At the end, a table gives the logger's figures as ratios to
+// the canonical reference's. PELMLOG_BENCH_HEADLESS names another pelmlog-headless to measure
+// (an older build, say); datagrams go to 127.0.0.1 only.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -9,9 +17,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -48,6 +59,8 @@ class Listener {
         m_port = ntohs(local.sin_port);
     }
     ~Listener() { ::close(m_fd); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
     int Port() const { return m_port; }
     bool Receive(int waitMs) {
         pollfd p{m_fd, POLLIN, 0};
@@ -65,18 +78,33 @@ class Listener {
     int m_port = 0;
 };
 
-// The reference: what any program must do for a sounding, and nothing more.
-[[noreturn]] void RunReference(const char* ttyPath, int port) {
+sockaddr_in Loopback(int port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    return to;
+}
+
+// What any program must do for a sounding, and nothing more: scan one number, send it.
+void SendSounding(int out, const sockaddr_in& to, const char* line) {
+    char* rest = nullptr;
+    const double depth = std::strtod(line + 2, &rest);
+    char text[64];
+    const int size = std::snprintf(text, sizeof text, "1 %5.2f", depth);
+    ::sendto(out, text, static_cast<std::size_t>(size), 0, reinterpret_cast<const sockaddr*>(&to),
+             sizeof to);
+}
+
+// The poll reference: woken by whatever arrives, it reads it and sends every whole line.
+[[noreturn]] void RunPollReference(const char* ttyPath, int port) {
     const int tty = ::open(ttyPath, O_RDWR | O_NOCTTY);
     termios t{};
     ::tcgetattr(tty, &t);
     ::cfmakeraw(&t);
     ::tcsetattr(tty, TCSANOW, &t);
     const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<uint16_t>(port));
+    const sockaddr_in to = Loopback(port);
     std::string pending;
     char buffer[4096];
     while (true) {
@@ -87,31 +115,71 @@ class Listener {
         pending.append(buffer, static_cast<std::size_t>(got));
         std::size_t end = 0;
         while ((end = pending.find('\n')) != std::string::npos) {
-            char* rest = nullptr;
-            const double depth = std::strtod(pending.c_str() + 2, &rest);
-            char text[64];
-            const int size = std::snprintf(text, sizeof text, "1 %5.2f", depth);
-            ::sendto(out, text, static_cast<std::size_t>(size), 0, reinterpret_cast<sockaddr*>(&to),
-                     sizeof to);
+            SendSounding(out, to, pending.c_str());
             pending.erase(0, end + 1);
         }
     }
 }
 
-// CPU time of every thread of the process, in nanoseconds.
-long long CpuNs(pid_t pid) {
+// The canonical reference: the tty hands over one whole line a read, its bytes untouched (no
+// special characters, no translation), and the read sleeps until the line feed.
+[[noreturn]] void RunCanonicalReference(const char* ttyPath, int port) {
+    const int tty = ::open(ttyPath, O_RDWR | O_NOCTTY);
+    termios t{};
+    ::tcgetattr(tty, &t);
+    ::cfmakeraw(&t);
+    t.c_lflag |= ICANON;
+    for (const int special : {VEOF, VEOL, VEOL2, VERASE, VKILL, VWERASE, VREPRINT, VLNEXT, VDISCARD,
+                              VINTR, VQUIT, VSUSP}) {
+        t.c_cc[special] = _POSIX_VDISABLE;
+    }
+    ::tcsetattr(tty, TCSANOW, &t);
+    const int out = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in to = Loopback(port);
+    char buffer[4097];
+    while (true) {
+        const ssize_t got = ::read(tty, buffer, sizeof buffer - 1);
+        if (got <= 0) _exit(0);
+        buffer[got] = '\0';
+        SendSounding(out, to, buffer);
+    }
+}
+
+// Sums a per-thread figure over every thread of the process.
+template <typename ReadOne>
+long long OverThreads(pid_t pid, ReadOne readOne) {
     long long total = 0;
     const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        std::ifstream in(task.path() / "schedstat");
-        long long onCpu = 0;
-        if (in >> onCpu) total += onCpu;
+        total += readOne(task.path());
     }
     return total;
 }
 
-// read() calls of the process so far.
+// CPU time of every thread of the process, in nanoseconds.
+long long CpuNs(pid_t pid) {
+    return OverThreads(pid, [](const std::filesystem::path& task) {
+        std::ifstream in(task / "schedstat");
+        long long onCpu = 0;
+        return (in >> onCpu) ? onCpu : 0LL;
+    });
+}
+
+// Times a thread of the process gave up the processor to wait.
+long long VoluntarySwitches(pid_t pid) {
+    return OverThreads(pid, [](const std::filesystem::path& task) {
+        std::ifstream in(task / "status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                return std::atoll(line.c_str() + 24);
+        }
+        return 0LL;
+    });
+}
+
+// read() calls of the process so far, its ended threads included.
 long long ReadCalls(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/io");
     std::string key;
@@ -122,61 +190,152 @@ long long ReadCalls(pid_t pid) {
     return -1;
 }
 
-void Measure(benchmark::State& state, bool headless) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ::grantpt(master);
-    ::unlockpt(master);
-    const std::string slave = ::ptsname(master);
-    Listener listener;
+enum class Reader { Poll, Canonical, Headless, HeadlessLogging };
 
-    pid_t pid = -1;
-    if (headless) {
-        std::vector<std::string> args{PELMLOG_HEADLESS_BINARY,
-                                      "--port",
-                                      "1=" + slave,
-                                      "--echo-port",
-                                      "1",
-                                      "--dgram-address",
-                                      "127.0.0.1",
-                                      "--dgram-port",
-                                      std::to_string(listener.Port())};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        ::posix_spawn_file_actions_destroy(&actions);
-    } else {
-        pid = ::fork();
-        if (pid == 0) RunReference(slave.c_str(), listener.Port());
+const char* HeadlessBinary() {
+    const char* other = std::getenv("PELMLOG_BENCH_HEADLESS");
+    return other != nullptr && *other != '\0' ? other : PELMLOG_HEADLESS_BINARY;
+}
+
+// A pseudo-terminal with the reader under test on its slave side, as a process of its own.
+class Subject {
+  public:
+    Subject(Reader reader, int baud, const Listener& listener) {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ::grantpt(m_master);
+        ::unlockpt(m_master);
+        const std::string slave = ::ptsname(m_master);
+        if (reader == Reader::Headless || reader == Reader::HeadlessLogging) {
+            char scratch[] = "/tmp/pelmlog-latency-XXXXXX";
+            if (reader == Reader::HeadlessLogging && ::mkdtemp(scratch) != nullptr) {
+                m_scratch = scratch;
+            }
+            std::vector<std::string> args{HeadlessBinary(),
+                                          "--port",
+                                          "1=" + slave,
+                                          "--echo-port",
+                                          "1",
+                                          "--echo-line",
+                                          std::to_string(baud),
+                                          "--dgram-address",
+                                          "127.0.0.1",
+                                          "--dgram-port",
+                                          std::to_string(listener.Port())};
+            if (!m_scratch.empty()) {
+                args.push_back("--log");
+                args.push_back(m_scratch + "/survey.dlo");
+            }
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            ::posix_spawn_file_actions_init(&actions);
+            ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+                m_pid = -1;
+            }
+            ::posix_spawn_file_actions_destroy(&actions);
+        } else {
+            m_pid = ::fork();
+            if (m_pid == 0 && reader == Reader::Poll)
+                RunPollReference(slave.c_str(), listener.Port());
+            if (m_pid == 0) RunCanonicalReference(slave.c_str(), listener.Port());
+        }
     }
-    if (pid <= 0) {
+    ~Subject() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_master);
+        if (!m_scratch.empty()) std::filesystem::remove_all(m_scratch);
+    }
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    int Master() const { return m_master; }
+
+    // Lines sent before the port opened are purged: repeats one until it gets through.
+    bool Started(Listener& listener) const {
+        bool through = false;
+        for (int i = 0; i < 400 && !through; ++i) {
+            [[maybe_unused]] const ssize_t sent =
+                ::write(m_master, kLine, std::char_traits<char>::length(kLine));
+            through = listener.Receive(50);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        listener.Drain();
+        return through;
+    }
+
+  private:
+    int m_master = -1;
+    pid_t m_pid = -1;
+    std::string m_scratch;
+};
+
+struct Counts {
+    long long cpuNs = 0;
+    long long reads = 0;
+    long long switches = 0;
+    static Counts Of(pid_t pid) { return {CpuNs(pid), ReadCalls(pid), VoluntarySwitches(pid)}; }
+};
+
+struct Figures {
+    double p50 = 0, p99 = 0, cpu = 0, reads = 0, switches = 0;
+};
+
+// Figures of each paced run by its name, for the table of ratios at the end.
+std::map<std::string, Figures>& Results() {
+    static std::map<std::string, Figures> results;
+    return results;
+}
+
+void Report(benchmark::State& state, std::vector<double>& latencies, const Counts& before,
+            const Counts& after, const std::string& name) {
+    if (latencies.empty()) return;
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double share) {
+        return latencies[std::min(
+            latencies.size() - 1,
+            static_cast<std::size_t>(share * static_cast<double>(latencies.size())))];
+    };
+    const double lines = static_cast<double>(latencies.size());
+    Figures f;
+    f.p50 = at(0.50);
+    f.p99 = at(0.99);
+    f.cpu = static_cast<double>(after.cpuNs - before.cpuNs) / 1e3 / lines;
+    f.reads = static_cast<double>(after.reads - before.reads) / lines;
+    f.switches = static_cast<double>(after.switches - before.switches) / lines;
+    state.counters["p50_us"] = f.p50;
+    state.counters["p99_us"] = f.p99;
+    state.counters["cpu_us_per_line"] = f.cpu;
+    state.counters["reads_per_line"] = f.reads;
+    state.counters["vcsw_per_line"] = f.switches;
+    if (!name.empty()) Results()[name] = f;
+}
+
+void Measure(benchmark::State& state, Reader reader) {
+    Listener listener;
+    Subject subject(reader, 9600, listener);
+    if (subject.Pid() <= 0) {
         state.SkipWithError("could not start the process");
         return;
     }
-
-    // Lines sent before the port opened are purged: repeat until one gets through.
-    bool through = false;
-    for (int i = 0; i < 400 && !through; ++i) {
-        ::write(master, kLine, std::char_traits<char>::length(kLine));
-        through = listener.Receive(50);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    listener.Drain();
-    if (!through) {
+    if (!subject.Started(listener)) {
         state.SkipWithError("no datagram came through");
+        return;
     }
 
     std::vector<double> latencies;
     latencies.reserve(kLines);
-    const long long cpuBefore = CpuNs(pid);
-    const long long readsBefore = ReadCalls(pid);
+    const Counts before = Counts::Of(subject.Pid());
     for (auto _ : state) {
         const auto start = Clock::now();
-        ::write(master, kLine, std::char_traits<char>::length(kLine));
+        [[maybe_unused]] const ssize_t sent =
+            ::write(subject.Master(), kLine, std::char_traits<char>::length(kLine));
         if (!listener.Receive(2000)) {
             state.SkipWithError("a datagram was lost");
             break;
@@ -187,35 +346,146 @@ void Measure(benchmark::State& state, bool headless) {
         // Instruments send lines apart, not back to back.
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    const long long cpu = CpuNs(pid) - cpuBefore;
-    const long long reads = ReadCalls(pid) - readsBefore;
+    Report(state, latencies, before, Counts::Of(subject.Pid()), "");
+}
 
-    ::kill(pid, SIGTERM);
-    ::close(master);
-    ::waitpid(pid, nullptr, 0);
-    if (latencies.empty()) return;
-    std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double share) {
-        return latencies[std::min(
-            latencies.size() - 1,
-            static_cast<std::size_t>(share * static_cast<double>(latencies.size())))];
-    };
-    const double lines = static_cast<double>(latencies.size());
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["cpu_us_per_line"] = static_cast<double>(cpu) / 1e3 / lines;
-    state.counters["reads_per_line"] = static_cast<double>(reads) / lines;
+void SleepUntil(Clock::time_point at) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
+    timespec until{};
+    until.tv_sec = static_cast<time_t>(ns.count() / 1000000000);
+    until.tv_nsec = static_cast<long>(ns.count() % 1000000000);
+    // steady_clock is CLOCK_MONOTONIC on Linux.
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+// The line's bytes one at a time, each when a serial line at baud would deliver it; the
+// latency runs from the line feed's write to the datagram.
+void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPerSecond,
+                  const std::string& name) {
+    // The default slack of 50 us would blur a byte time of 87 us.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    Listener listener;
+    Subject subject(reader, baud, listener);
+    if (subject.Pid() <= 0) {
+        state.SkipWithError("could not start the process");
+        return;
+    }
+    if (!subject.Started(listener)) {
+        state.SkipWithError("no datagram came through");
+        return;
+    }
+
+    const std::string line = kLine;
+    const auto byteTime = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
+    const auto period = std::chrono::nanoseconds(1000000000LL / linesPerSecond);
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(state.max_iterations));
+    const Counts before = Counts::Of(subject.Pid());
+    // Bytes written more than half a byte time late: the pacing's own quality under load.
+    long late = 0;
+    auto lineStart = Clock::now() + period;
+    for (auto _ : state) {
+        Clock::time_point lineFeed;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const auto due = lineStart + byteTime * static_cast<long>(i + 1);
+            SleepUntil(due);
+            [[maybe_unused]] const ssize_t sent = ::write(subject.Master(), &line[i], 1);
+            lineFeed = Clock::now();
+            if (lineFeed - due > byteTime / 2) ++late;
+        }
+        if (!listener.Receive(2000)) {
+            state.SkipWithError("a datagram was lost");
+            break;
+        }
+        const std::chrono::duration<double> took = Clock::now() - lineFeed;
+        state.SetIterationTime(took.count());
+        latencies.push_back(took.count() * 1e6);
+        lineStart += period;
+    }
+    Report(state, latencies, before, Counts::Of(subject.Pid()), name);
+    state.counters["late_bytes_pct"] =
+        100.0 * static_cast<double>(late) /
+        static_cast<double>(line.size() * std::max<std::size_t>(latencies.size(), 1));
 }
 
 void Reference(benchmark::State& state) {
-    Measure(state, false);
+    Measure(state, Reader::Poll);
 }
 void HeadlessLogger(benchmark::State& state) {
-    Measure(state, true);
+    Measure(state, Reader::Headless);
 }
 BENCHMARK(Reference)->Iterations(kLines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HeadlessLogger)->Iterations(kLines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+struct Pace {
+    const char* name;
+    int baud;
+    int linesPerSecond;
+    int lines;
+};
+// Half a minute of lines at the slow rate, twenty seconds at the fast one.
+constexpr Pace kPaces[] = {{"9600", 9600, 10, 300}, {"115200", 115200, 50, 1000}};
+
+struct ReaderName {
+    Reader reader;
+    const char* name;
+};
+constexpr ReaderName kReaders[] = {
+    {Reader::Canonical, "CanonicalReference"},
+    {Reader::Poll, "PollReference"},
+    {Reader::Headless, "HeadlessLogger"},
+    {Reader::HeadlessLogging, "HeadlessLoggerLogging"},
+};
+
+void RegisterPaced() {
+    for (const Pace& pace : kPaces) {
+        for (const ReaderName& r : kReaders) {
+            const std::string name = std::string("Paced") + pace.name + "/" + r.name;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [pace, r, name](benchmark::State& state) {
+                                             MeasurePaced(state, r.reader, pace.baud,
+                                                          pace.linesPerSecond, name);
+                                         })
+                ->Iterations(pace.lines)
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+// The logger's figures over the canonical reference's, one row a pace and logger.
+void PrintRatios() {
+    std::printf("\nlogger / canonical reference (the same run), and the logger's own counts:\n");
+    std::printf("%-8s %-8s %8s %8s %9s %11s %10s %12s %11s\n", "pace", "logger", "p50", "p99",
+                "cpu/line", "reads/line", "vcsw/line", "reads/line", "vcsw/line");
+    for (const Pace& pace : kPaces) {
+        const std::string prefix = std::string("Paced") + pace.name + "/";
+        const auto canonical = Results().find(prefix + "CanonicalReference");
+        if (canonical == Results().end()) continue;
+        for (const char* logger : {"HeadlessLogger", "HeadlessLoggerLogging"}) {
+            const auto found = Results().find(prefix + logger);
+            if (found == Results().end()) continue;
+            const Figures& l = found->second;
+            const Figures& c = canonical->second;
+            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+            std::printf("%-8s %-8s %8.2f %8.2f %9.2f %11.2f %10.2f %12.1f %11.1f\n", pace.name,
+                        std::string(logger) == "HeadlessLogger" ? "plain" : "logging",
+                        ratio(l.p50, c.p50), ratio(l.p99, c.p99), ratio(l.cpu, c.cpu),
+                        ratio(l.reads, c.reads), ratio(l.switches, c.switches), l.reads,
+                        l.switches);
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    RegisterPaced();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintRatios();
+    return 0;
+}

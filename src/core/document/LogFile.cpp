@@ -38,6 +38,8 @@ void CLogFile::UseStream(std::FILE* file) {
     m_readable = true;
     m_bufferAt = m_bufferEnd = 0;
     m_readEnd = kWholeFile;
+    m_atEnd = false;
+    m_end = 0;
 }
 
 bool CLogFile::Open(const std::string& path) {
@@ -85,6 +87,7 @@ void CLogFile::Close() {
 
 std::size_t CLogFile::Read(std::span<std::uint8_t> data) {
     if (m_file == nullptr || !m_readable) return 0;
+    m_atEnd = false;
     std::size_t done = 0;
     while (done < data.size()) {
         if (m_bufferAt == m_bufferEnd) {
@@ -110,43 +113,55 @@ std::size_t CLogFile::Read(std::span<std::uint8_t> data) {
     return done;
 }
 
-bool CLogFile::Append(std::span<const std::uint8_t> data) {
-    if (m_file == nullptr) return false;
+bool CLogFile::FindEnd() {
     m_bufferAt = m_bufferEnd = 0;
     std::clearerr(m_file);
-    if (std::fseek(m_file, 0, SEEK_END) != 0) {
+    if (std::fseek(m_file, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(m_file);
+    if (end < 0) return false;
+    m_end = static_cast<std::uint64_t>(end);
+    m_atEnd = true;
+    return true;
+}
+
+bool CLogFile::Append(std::span<const std::uint8_t> data) {
+    if (m_file == nullptr) return false;
+    // The end is asked for only after the open, a read or a seek; appends in a row each cost
+    // the one write.
+    if (!m_atEnd && !FindEnd()) {
         SetError("Cannot write to", errno);
         return false;
     }
-    const long end = std::ftell(m_file);
     errno = 0;
     const std::size_t written = std::fwrite(data.data(), 1, data.size(), m_file);
-    if (written == data.size()) return true;
-    SetError("Cannot write to", errno != 0 ? errno : EIO);
-    if (written > 0 && end >= 0) {
-        Truncate(static_cast<std::uint64_t>(end));
-        std::fseek(m_file, end, SEEK_SET);
+    if (written == data.size()) {
+        m_end += data.size();
+        return true;
     }
+    SetError("Cannot write to", errno != 0 ? errno : EIO);
+    if (written > 0) Truncate(m_end);
+    // Back at the old end, so the next append covers whatever part of this one stayed.
     std::clearerr(m_file);
+    m_atEnd = std::fseek(m_file, static_cast<long>(m_end), SEEK_SET) == 0;
     return false;
 }
 
 void CLogFile::SeekToBegin() {
     if (m_file == nullptr) return;
     m_bufferAt = m_bufferEnd = 0;
+    m_atEnd = false;
     std::clearerr(m_file);
     std::fseek(m_file, 0, SEEK_SET);
 }
 
 void CLogFile::SeekToEnd() {
     if (m_file == nullptr) return;
-    m_bufferAt = m_bufferEnd = 0;
-    std::clearerr(m_file);
-    std::fseek(m_file, 0, SEEK_END);
+    FindEnd();
 }
 
 std::uint64_t CLogFile::Size() {
     if (m_file == nullptr) return 0;
+    if (m_atEnd) return m_end;
     const long streamAt = std::ftell(m_file);
     std::clearerr(m_file);
     std::fseek(m_file, 0, SEEK_END);

@@ -70,6 +70,8 @@ class CLogFile {
     // The stream runs unbuffered so that every append reaches the system in one write; reads
     // go through the file's own buffer instead.
     void UseStream(std::FILE* file);
+    // Puts the stream at the file's end and notes where that is; false when the system fails.
+    bool FindEnd();
 
     std::FILE* m_file = nullptr;
     // False for a device such as a terminal or /dev/full: it takes records but has none to
@@ -80,6 +82,10 @@ class CLogFile {
     std::size_t m_bufferEnd = 0;
     // Where reading stops: the file's length when the reader took it, or the whole file.
     std::uint64_t m_readEnd = kWholeFile;
+    // The stream stands at the file's end, m_end, since the last append (or FindEnd). This
+    // object is the log's one writer, so the next append needs no seek.
+    bool m_atEnd = false;
+    std::uint64_t m_end = 0;
     std::string m_path;
     std::string m_error;
 };

@@ -4,12 +4,13 @@
 //
 // Unpaced: each line written in one piece, against a poll-read-scan-send reference.
 // Paced: each byte written alone at the time it takes on a serial line (10 bits a byte) at 9600
-// baud, 10 lines a second, and at 115200 baud, 50 lines a second; against a reference whose tty
-// is in canonical mode (the system wakes it once a line, at its line feed) and the same
-// poll-read reference. The logger runs as the references do, sending datagrams only, and again
-// logging to a file as on the boat. At the end, a table gives the logger's figures as ratios to
-// the canonical reference's. PELMLOG_BENCH_HEADLESS names another pelmlog-headless to measure
-// (an older build, say); datagrams go to 127.0.0.1 only.
+// baud, 10 lines a second, and at 115200 baud, 50 lines a second. Each reader runs beside a
+// reference of its own whose tty is in canonical mode (the system wakes it once a line, at its
+// line feed), their lines taking turns, so both meet the machine's load alike. The readers: the
+// plain poll-read reference, the logger sending datagrams only (as the references do), and the
+// logger logging to a file as on the boat. At the end, a table gives each reader's figures as
+// ratios to its canonical reference's. PELMLOG_BENCH_HEADLESS names another pelmlog-headless to
+// measure (an older build, say); datagrams go to 127.0.0.1 only.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -34,6 +35,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -293,9 +295,10 @@ std::map<std::string, Figures>& Results() {
     return results;
 }
 
-void Report(benchmark::State& state, std::vector<double>& latencies, const Counts& before,
-            const Counts& after, const std::string& name) {
-    if (latencies.empty()) return;
+// Latency percentiles and per-line counts of one process over a run of lines.
+Figures FiguresOf(std::vector<double> latencies, const Counts& before, const Counts& after) {
+    Figures f;
+    if (latencies.empty()) return f;
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double share) {
         return latencies[std::min(
@@ -303,18 +306,20 @@ void Report(benchmark::State& state, std::vector<double>& latencies, const Count
             static_cast<std::size_t>(share * static_cast<double>(latencies.size())))];
     };
     const double lines = static_cast<double>(latencies.size());
-    Figures f;
     f.p50 = at(0.50);
     f.p99 = at(0.99);
     f.cpu = static_cast<double>(after.cpuNs - before.cpuNs) / 1e3 / lines;
     f.reads = static_cast<double>(after.reads - before.reads) / lines;
     f.switches = static_cast<double>(after.switches - before.switches) / lines;
-    state.counters["p50_us"] = f.p50;
-    state.counters["p99_us"] = f.p99;
-    state.counters["cpu_us_per_line"] = f.cpu;
-    state.counters["reads_per_line"] = f.reads;
-    state.counters["vcsw_per_line"] = f.switches;
-    if (!name.empty()) Results()[name] = f;
+    return f;
+}
+
+void Report(benchmark::State& state, const Figures& f, const std::string& prefix = "") {
+    state.counters[prefix + "p50_us"] = f.p50;
+    state.counters[prefix + "p99_us"] = f.p99;
+    state.counters[prefix + "cpu_us_per_line"] = f.cpu;
+    state.counters[prefix + "reads_per_line"] = f.reads;
+    state.counters[prefix + "vcsw_per_line"] = f.switches;
 }
 
 void Measure(benchmark::State& state, Reader reader) {
@@ -346,7 +351,7 @@ void Measure(benchmark::State& state, Reader reader) {
         // Instruments send lines apart, not back to back.
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    Report(state, latencies, before, Counts::Of(subject.Pid()), "");
+    if (!latencies.empty()) Report(state, FiguresOf(latencies, before, Counts::Of(subject.Pid())));
 }
 
 void SleepUntil(Clock::time_point at) {
@@ -359,54 +364,87 @@ void SleepUntil(Clock::time_point at) {
     }
 }
 
-// The line's bytes one at a time, each when a serial line at baud would deliver it; the
-// latency runs from the line feed's write to the datagram.
+// A reader under test with its pseudo-terminal and its listener, and what it measured.
+struct Paced {
+    Paced(Reader reader, int baud) : subject(reader, baud, listener) {}
+    Listener listener;
+    Subject subject;
+    std::vector<double> latencies;
+    Counts before;
+};
+
+// The line's bytes one at a time, each when a serial line at baud would deliver it, from
+// lineStart on; then the datagram is waited for, and the latency from the line feed's write
+// kept. False when the datagram does not come.
+bool PaceLine(Paced& to, Clock::time_point lineStart, std::chrono::nanoseconds byteTime,
+              long& late) {
+    const std::string_view line = kLine;
+    Clock::time_point lineFeed;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto due = lineStart + byteTime * static_cast<long>(i + 1);
+        SleepUntil(due);
+        [[maybe_unused]] const ssize_t sent = ::write(to.subject.Master(), &line[i], 1);
+        lineFeed = Clock::now();
+        if (lineFeed - due > byteTime / 2) ++late;
+    }
+    if (!to.listener.Receive(2000)) return false;
+    const std::chrono::duration<double, std::micro> took = Clock::now() - lineFeed;
+    to.latencies.push_back(took.count());
+    return true;
+}
+
+// The reader under test beside a canonical reference of its own, both running the whole time:
+// their lines take turns, half a period apart, so both meet the machine's load alike and the
+// ratios compare like with like.
 void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPerSecond,
                   const std::string& name) {
     // The default slack of 50 us would blur a byte time of 87 us.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    Listener listener;
-    Subject subject(reader, baud, listener);
-    if (subject.Pid() <= 0) {
-        state.SkipWithError("could not start the process");
-        return;
-    }
-    if (!subject.Started(listener)) {
-        state.SkipWithError("no datagram came through");
-        return;
+    Paced canonical(Reader::Canonical, baud);
+    Paced tested(reader, baud);
+    for (Paced* p : {&canonical, &tested}) {
+        if (p->subject.Pid() <= 0) {
+            state.SkipWithError("could not start the process");
+            return;
+        }
+        if (!p->subject.Started(p->listener)) {
+            state.SkipWithError("no datagram came through");
+            return;
+        }
+        p->latencies.reserve(static_cast<std::size_t>(state.max_iterations));
     }
 
-    const std::string line = kLine;
     const auto byteTime = std::chrono::nanoseconds(10LL * 1000000000LL / baud);
     const auto period = std::chrono::nanoseconds(1000000000LL / linesPerSecond);
-    std::vector<double> latencies;
-    latencies.reserve(static_cast<std::size_t>(state.max_iterations));
-    const Counts before = Counts::Of(subject.Pid());
+    canonical.before = Counts::Of(canonical.subject.Pid());
+    tested.before = Counts::Of(tested.subject.Pid());
     // Bytes written more than half a byte time late: the pacing's own quality under load.
     long late = 0;
     auto lineStart = Clock::now() + period;
     for (auto _ : state) {
-        Clock::time_point lineFeed;
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const auto due = lineStart + byteTime * static_cast<long>(i + 1);
-            SleepUntil(due);
-            [[maybe_unused]] const ssize_t sent = ::write(subject.Master(), &line[i], 1);
-            lineFeed = Clock::now();
-            if (lineFeed - due > byteTime / 2) ++late;
-        }
-        if (!listener.Receive(2000)) {
+        if (!PaceLine(canonical, lineStart, byteTime, late) ||
+            !PaceLine(tested, lineStart + period / 2, byteTime, late)) {
             state.SkipWithError("a datagram was lost");
             break;
         }
-        const std::chrono::duration<double> took = Clock::now() - lineFeed;
-        state.SetIterationTime(took.count());
-        latencies.push_back(took.count() * 1e6);
+        state.SetIterationTime(tested.latencies.back() / 1e6);
         lineStart += period;
     }
-    Report(state, latencies, before, Counts::Of(subject.Pid()), name);
+    const Figures t = FiguresOf(tested.latencies, tested.before, Counts::Of(tested.subject.Pid()));
+    const Figures c =
+        FiguresOf(canonical.latencies, canonical.before, Counts::Of(canonical.subject.Pid()));
+    if (tested.latencies.empty()) return;
+    Report(state, t);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    state.counters["ref_p50_us"] = c.p50;
+    state.counters["ref_cpu_us_per_line"] = c.cpu;
+    state.counters["p50_ratio"] = ratio(t.p50, c.p50);
+    state.counters["cpu_ratio"] = ratio(t.cpu, c.cpu);
     state.counters["late_bytes_pct"] =
         100.0 * static_cast<double>(late) /
-        static_cast<double>(line.size() * std::max<std::size_t>(latencies.size(), 1));
+        static_cast<double>(2 * std::char_traits<char>::length(kLine) * tested.latencies.size());
+    Results()[name] = t;
+    Results()[name + "/canonical"] = c;
 }
 
 void Reference(benchmark::State& state) {
@@ -424,7 +462,7 @@ struct Pace {
     int linesPerSecond;
     int lines;
 };
-// Half a minute of lines at the slow rate, twenty seconds at the fast one.
+// Half a minute of lines at the slow rate, twenty seconds at the fast one, for each reader.
 constexpr Pace kPaces[] = {{"9600", 9600, 10, 300}, {"115200", 115200, 50, 1000}};
 
 struct ReaderName {
@@ -432,7 +470,6 @@ struct ReaderName {
     const char* name;
 };
 constexpr ReaderName kReaders[] = {
-    {Reader::Canonical, "CanonicalReference"},
     {Reader::Poll, "PollReference"},
     {Reader::Headless, "HeadlessLogger"},
     {Reader::HeadlessLogging, "HeadlessLoggerLogging"},
@@ -454,26 +491,24 @@ void RegisterPaced() {
     }
 }
 
-// The logger's figures over the canonical reference's, one row a pace and logger.
+// Each reader's figures over those of the canonical reference that ran beside it.
 void PrintRatios() {
-    std::printf("\nlogger / canonical reference (the same run), and the logger's own counts:\n");
-    std::printf("%-8s %-8s %8s %8s %9s %11s %10s %12s %11s\n", "pace", "logger", "p50", "p99",
+    std::printf("\nover the canonical reference that ran beside it; then its own counts:\n");
+    std::printf("%-7s %-22s %6s %6s %9s %11s %10s %11s %10s\n", "pace", "reader", "p50", "p99",
                 "cpu/line", "reads/line", "vcsw/line", "reads/line", "vcsw/line");
     for (const Pace& pace : kPaces) {
-        const std::string prefix = std::string("Paced") + pace.name + "/";
-        const auto canonical = Results().find(prefix + "CanonicalReference");
-        if (canonical == Results().end()) continue;
-        for (const char* logger : {"HeadlessLogger", "HeadlessLoggerLogging"}) {
-            const auto found = Results().find(prefix + logger);
-            if (found == Results().end()) continue;
-            const Figures& l = found->second;
+        for (const ReaderName& r : kReaders) {
+            const std::string name = std::string("Paced") + pace.name + "/" + r.name;
+            const auto tested = Results().find(name);
+            const auto canonical = Results().find(name + "/canonical");
+            if (tested == Results().end() || canonical == Results().end()) continue;
+            const Figures& t = tested->second;
             const Figures& c = canonical->second;
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-8s %-8s %8.2f %8.2f %9.2f %11.2f %10.2f %12.1f %11.1f\n", pace.name,
-                        std::string(logger) == "HeadlessLogger" ? "plain" : "logging",
-                        ratio(l.p50, c.p50), ratio(l.p99, c.p99), ratio(l.cpu, c.cpu),
-                        ratio(l.reads, c.reads), ratio(l.switches, c.switches), l.reads,
-                        l.switches);
+            std::printf("%-7s %-22s %6.2f %6.2f %9.2f %11.2f %10.2f %11.2f %10.2f\n", pace.name,
+                        r.name, ratio(t.p50, c.p50), ratio(t.p99, c.p99), ratio(t.cpu, c.cpu),
+                        ratio(t.reads, c.reads), ratio(t.switches, c.switches), t.reads,
+                        t.switches);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "comms/Comms.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "system/Clock.h"
@@ -117,11 +118,14 @@ void CComms::WaitForLine(int timeoutMs) {
         WaitForDeviceToReturn();
         return;
     }
+    if (m_buffer.find('\n') == std::string::npos && m_buffer.size() < kLineBufferSize &&
+        ReadToLineEnd(timeoutMs) <= 0) {
+        return;
+    }
+    // A line shorter than six bytes is started by the first bytes of the next, whatever they are.
     const int buffered = static_cast<int>(m_buffer.size());
-    if (buffered < kLineStartBytes) {
+    if (buffered < kLineStartBytes && m_buffer.find('\n') != std::string::npos) {
         m_device->WaitForBytes(kLineStartBytes - buffered, timeoutMs);
-    } else if (m_buffer.find('\n') == std::string::npos) {
-        m_device->WaitForBytes(1, timeoutMs);
     }
 }
 
@@ -135,6 +139,16 @@ void CComms::WaitForDeviceToReturn() {
     m_lost.store(false);
 }
 
+int CComms::ReadToLineEnd(int timeoutMs) {
+    const std::size_t had = m_buffer.size();
+    const int limit = static_cast<int>(kLineBufferSize - std::min(had, kLineBufferSize - 1));
+    m_buffer.resize(had + kReadChunk);
+    const int got = m_device->ReadToLineEnd(m_buffer.data() + had, static_cast<int>(kReadChunk),
+                                            limit, timeoutMs);
+    m_buffer.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
+    return got;
+}
+
 bool CComms::ReadMore() {
     const std::size_t had = m_buffer.size();
     m_buffer.resize(had + kReadChunk);
@@ -145,18 +159,21 @@ bool CComms::ReadMore() {
 
 std::string CComms::ReadLine() {
     if (!IsOpen()) return {};
-    if (BytesQueued() < kLineStartBytes) return {};
+    if (m_buffer.size() < kLineStartBytes && BytesQueued() < kLineStartBytes) return {};
 
     std::size_t end = 0;
     while ((end = m_buffer.find('\n')) == std::string::npos) {
         // Without its line feed within the buffer's length the line is too long already: its
-        // bytes go, and the rest of it up to the line feed follows them.
+        // bytes go, and the rest of it up to the line feed follows them. It is counted now, so
+        // the surveyor learns of a line that never ends (a port set up for a format without
+        // line feeds) rather than waiting on it.
         if (m_buffer.size() >= kLineBufferSize) {
             if (!m_overlong) ++m_overlongLines;
             m_buffer.clear();
             m_overlong = true;
+            return {};
         }
-        if (!ReadMore()) {
+        if (ReadToLineEnd(-1) <= 0) {
             // A sentence cut short would parse to a wrong depth or fix: drop it whole.
             m_lastLineTick.store(m_clock.TickCount());
             EmptyBuffer();

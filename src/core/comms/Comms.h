@@ -49,11 +49,14 @@ class CComms {
     // Lines dropped for their length since the last call. For the port's reader.
     long TakeOverlongLines() { return m_overlongLines.exchange(0); }
     // One line without its terminator, or empty: fewer than kLineStartBytes queued, a line cut
-    // short by a failed read or by Close, or a line longer than kLineBufferSize.
+    // short by a failed read or by Close, or a line longer than kLineBufferSize (empty as soon
+    // as it reaches that length, and again at its line feed).
     std::string ReadLine();
-    // Sleeps until a line can be started, the port is closed or timeoutMs passes (-1: no
-    // limit), so an idle reader costs nothing. While the device is lost it sleeps a reopening
-    // period instead and then tries the same device again.
+    // Sleeps until a line can be started: its line feed has come in (with kLineStartBytes
+    // queued) or it has reached kLineBufferSize without one; or until the port is closed or
+    // timeoutMs passes (-1: no limit). What came is taken into the port's buffer: one wake-up a
+    // line, and an idle reader costs next to nothing. While the device is lost it sleeps a
+    // reopening period instead and then tries the same device again.
     void WaitForLine(int timeoutMs = -1);
     // Told on the reader's thread, without any lock, when the device behind the open port is
     // lost; once until it is back.
@@ -75,8 +78,9 @@ class CComms {
     // Takes the line settings of a set-up; the port number is left to whoever opens the port.
     void TakeLineSettings(const PortSettings& setup);
     SerialDevice& Device() { return *m_device; }
-    // Bytes received and not yet handed on as lines: the system's queue and the port's own
-    // buffer together; -1 when the status query fails. For the port's reader.
+    // Bytes received and not yet handed on as lines: the system's queue (as far as the device
+    // shows it, see SerialDevice::BytesWaiting) and the port's own buffer together; -1 when the
+    // status query fails. For the port's reader.
     int BytesQueued();
 
     std::atomic<int> m_port{0};
@@ -96,6 +100,9 @@ class CComms {
     // Takes what the system has queued into the buffer in one read; false when the read failed
     // or the port was closed meanwhile.
     bool ReadMore();
+    // Takes bytes into the buffer until a line feed or the line's limit (the device's
+    // ReadToLineEnd): the bytes taken, 0 when timeoutMs passed first, -1 when closed or lost.
+    int ReadToLineEnd(int timeoutMs);
     void EmptyBuffer();
     void WaitForDeviceToReturn();
     // Asks whether to wait for the device of a port that failed to open; true once waiting.

@@ -29,23 +29,34 @@ constexpr int BaudRateForIndex(int index) {
 enum class SerialOpenResult { Ok, OpenFailed, SettingsRejected };
 
 // One serial device of the operating system. Close may be called from another thread while
-// a reader is blocked in Read or WaitForBytes; both then return at once, and the device is
-// released only after they have. Every call is safe on a closed device.
+// a reader is blocked in Read, WaitForBytes or ReadToLineEnd; they then return at once, and the
+// device is released only after they have. Every call is safe on a closed device.
 class SerialDevice {
   public:
     virtual ~SerialDevice() = default;
     // Opens exclusively: a device already open here or elsewhere fails with OpenFailed. A
     // device that refuses the settings is released again and gives SettingsRejected.
     virtual SerialOpenResult Open(const PortSettings& setup) = 0;
-    // Bytes queued for reading, or -1 when the status query fails.
+    // Bytes queued for reading, or -1 when the status query fails. Once the reader has slept
+    // in ReadToLineEnd, a device whose system holds a line back until its line feed (a POSIX
+    // tty) counts only the bytes of whole lines, until the next WaitForBytes.
     virtual int BytesWaiting() = 0;
     // Sleeps until at least minimum bytes are queued, the device is closed or lost, or
     // timeoutMs passes (-1 waits without limit); returns the bytes now waiting, -1 when closed
     // or failed. On a device already lost it sleeps the whole time and returns -1.
     virtual int WaitForBytes(int minimum, int timeoutMs) = 0;
     // Blocks until a byte is queued, then takes what is queued, up to size bytes, in one read;
-    // 0 when the read failed or the device was closed meanwhile.
+    // 0 when the read failed or the device was closed meanwhile. Where the system holds lines
+    // back (see BytesWaiting), what is queued is a whole line.
     virtual int Read(char* into, int size) = 0;
+    // The reader's wait for a line: sleeps until a line feed has come in or limit bytes have
+    // (the most the line may still grow), taking them into `into` (up to size bytes), so a line
+    // costs one wake-up. Where the system holds a line's bytes back until its line feed, the
+    // device looks at them once limit bytes could have come at the line's rate, and after a
+    // second without a line feed, so a line that never ends is still cut at the limit.
+    // Returns the bytes taken, which may end without a line feed when timeoutMs passes (-1
+    // waits without limit); -1 when the device is closed or lost.
+    virtual int ReadToLineEnd(char* into, int size, int limit, int timeoutMs) = 0;
     // Discards both the input and the output queue.
     virtual void Purge() = 0;
     virtual void Close() = 0;

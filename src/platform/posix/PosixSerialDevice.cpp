@@ -7,10 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "platform/RemainingTime.h"
@@ -23,6 +26,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// In line mode the system shows nothing of a line before its line feed: a reader that has had
+// none for this long looks at what is held back, so a line that never ends is still cut.
+constexpr auto kQuietLook = std::chrono::seconds(1);
+
 class PosixSerialDevice final : public SerialDevice {
   public:
     ~PosixSerialDevice() override { Close(); }
@@ -31,6 +38,7 @@ class PosixSerialDevice final : public SerialDevice {
     int BytesWaiting() override;
     int WaitForBytes(int minimum, int timeoutMs) override;
     int Read(char* into, int size) override;
+    int ReadToLineEnd(char* into, int size, int limit, int timeoutMs) override;
     void Purge() override;
     void Close() override;
     std::string DevicePath(int port) const override { return SerialDevicePath(port); }
@@ -71,8 +79,19 @@ class PosixSerialDevice final : public SerialDevice {
     };
 
     // On Linux a poll on the tty reports input only once VMIN bytes are queued, so the reader
-    // sleeps through a short tail of bytes instead of waking for each one.
+    // sleeps through a short tail of bytes instead of waking for each one. Byte mode only.
     void SetWakeCount(int fd, int count);
+    // Keeps the opened tty's settings for its two modes: bytes as they come (as opened, and
+    // for WaitForBytes), or whole lines (ReadToLineEnd), where the system wakes the reader once
+    // a line, at its line feed. Starts in byte mode.
+    void TakeModes(int fd, const PortSettings& settings);
+    // Puts the tty in line or byte mode; false when it refuses.
+    bool SetLineMode(int fd, bool line);
+    // Takes what a read gives without waiting: the bytes, 0 for none, -1 when the read failed
+    // (the device marked lost when it went away).
+    int ReadNow(int fd, char* into, int size);
+    // When a line with limitLeft bytes still to go could have reached its limit.
+    SteadyClock::time_point LookAtLimit(int limitLeft) const;
     // Sleeps on the wake-up pipe alone; true when Close has begun.
     static bool SleepUntilClosed(int wakeFd, int timeoutMs);
     // Opens the tty at path exclusively and applies the settings: the descriptor, or -1 with
@@ -92,8 +111,17 @@ class PosixSerialDevice final : public SerialDevice {
     bool m_closing = false;
     int m_users = 0;
     // Reader-side state of the open tty.
-    std::atomic<int> m_wakeCount{0};
     std::atomic<bool> m_hungUp{false};
+    // The tty's modes (see TakeModes); m_byteMode's VMIN is the wake count set now.
+    std::mutex m_modeMutex;
+    termios m_byteMode{};
+    termios m_lineMode{};
+    std::atomic<bool> m_inLineMode{false};
+    // False once the tty refused line mode: its reader then wakes for the bytes as they come.
+    bool m_lineModeWorks = true;
+    long long m_characterNs = 0;
+    // When ReadToLineEnd next looks at the bytes line mode holds back.
+    SteadyClock::time_point m_lookAt;
     // Why the last Open failed; the opening thread's alone.
     std::string m_lastError;
     // What the port was opened with, for reopening a lost device; set by Open.
@@ -148,7 +176,7 @@ bool PosixSerialDevice::Hold(int fd, const std::string& path, const PortSettings
     m_fd = fd;
     m_wakeRead = wake[0];
     m_wakeWrite = wake[1];
-    m_wakeCount = 1;
+    if (fd >= 0) TakeModes(fd, settings);
     m_hungUp = fd < 0;
     m_path = path;
     m_settings = settings;
@@ -227,8 +255,28 @@ bool PosixSerialDevice::Reopen() {
     }
     ReleaseTty(m_fd);
     m_fd = fd;
-    m_wakeCount = 1;
+    TakeModes(fd, settings);
     m_hungUp = false;
+    return true;
+}
+
+void PosixSerialDevice::TakeModes(int fd, const PortSettings& settings) {
+    std::lock_guard lock(m_modeMutex);
+    ::tcgetattr(fd, &m_byteMode);
+    m_lineMode = LineModeOf(m_byteMode);
+    m_inLineMode = false;
+    m_lineModeWorks = true;
+    int rate = LineRate(fd);
+    if (rate <= 0) rate = BaudRateForIndex(settings.m_baudIndex);
+    m_characterNs = CharacterTimeNs(m_byteMode, rate > 0 ? rate : 9600);
+    m_lookAt = SteadyClock::now() + kQuietLook;
+}
+
+bool PosixSerialDevice::SetLineMode(int fd, bool line) {
+    std::lock_guard lock(m_modeMutex);
+    if (m_inLineMode == line) return true;
+    if (::tcsetattr(fd, TCSANOW, line ? &m_lineMode : &m_byteMode) != 0) return false;
+    m_inLineMode = line;
     return true;
 }
 
@@ -252,11 +300,11 @@ int PosixSerialDevice::BytesWaiting() {
 
 void PosixSerialDevice::SetWakeCount(int fd, int count) {
 #ifdef __linux__
-    if (m_wakeCount == count) return;
-    termios t{};
-    if (::tcgetattr(fd, &t) != 0) return;
+    std::lock_guard lock(m_modeMutex);
+    if (m_inLineMode || m_byteMode.c_cc[VMIN] == count) return;
+    termios t = m_byteMode;
     t.c_cc[VMIN] = static_cast<cc_t>(count);
-    if (::tcsetattr(fd, TCSANOW, &t) == 0) m_wakeCount = count;
+    if (::tcsetattr(fd, TCSANOW, &t) == 0) m_byteMode = t;
 #else
     (void)fd;
     (void)count;
@@ -282,6 +330,8 @@ int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
         SleepUntilClosed(use.WakeFd(), timeoutMs);
         return -1;
     }
+    // A count of bytes needs them all in sight.
+    SetLineMode(use.Fd(), false);
     const auto start = SteadyClock::now();
     while (true) {
         int waiting = 0;
@@ -314,21 +364,34 @@ int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
     }
 }
 
+int PosixSerialDevice::ReadNow(int fd, char* into, int size) {
+    while (true) {
+        const ssize_t got = ::read(fd, into, static_cast<std::size_t>(size));
+        if (got > 0) return static_cast<int>(got);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+        if (got == 0) {
+            // End of file on a tty: the other end hung up. In line mode a read also gives
+            // nothing for a NUL that ended the bytes queued when the mode changed; the tty
+            // then is still there.
+            pollfd tty{fd, POLLIN, 0};
+            if (::poll(&tty, 1, 0) >= 0 && (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
+                return 0;
+            }
+            m_hungUp = true;
+            return -1;
+        }
+        if (errno == EIO) m_hungUp = true;
+        return -1;
+    }
+}
+
 int PosixSerialDevice::Read(char* into, int size) {
     Use use(*this);
     if (!use || m_hungUp || size <= 0) return 0;
     while (true) {
-        const ssize_t got = ::read(use.Fd(), into, static_cast<std::size_t>(size));
-        if (got > 0) return static_cast<int>(got);
-        if (got == 0) {  // end of file on a tty: the other end hung up
-            m_hungUp = true;
-            return 0;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            if (errno == EIO) m_hungUp = true;
-            return 0;
-        }
+        const int got = ReadNow(use.Fd(), into, size);
+        if (got != 0) return got > 0 ? got : 0;
 
         SetWakeCount(use.Fd(), 1);
         pollfd fds[2] = {{use.Fd(), POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
@@ -342,6 +405,88 @@ int PosixSerialDevice::Read(char* into, int size) {
             m_hungUp = true;
             return 0;
         }
+    }
+}
+
+SteadyClock::time_point PosixSerialDevice::LookAtLimit(int limitLeft) const {
+    // One character more, so a line that fills its limit exactly ends before the look.
+    return SteadyClock::now() +
+           std::chrono::nanoseconds((std::max(limitLeft, 0) + 1LL) * m_characterNs);
+}
+
+int PosixSerialDevice::ReadToLineEnd(char* into, int size, int limit, int timeoutMs) {
+    Use use(*this);
+    if (!use || m_hungUp) return -1;
+    if (size <= 0) return 0;
+    limit = std::clamp(limit, 1, size);
+    const int fd = use.Fd();
+    const auto start = SteadyClock::now();
+    const auto quiet = [&] {
+        return std::max(SteadyClock::now() + kQuietLook, LookAtLimit(limit));
+    };
+    int taken = 0;
+    // Takes bytes read; true once the line has ended or reached its limit. Until it ends, the
+    // next look is due when the rest of its limit could have come.
+    const auto take = [&](int got) {
+        const bool ended =
+            std::memchr(into + taken, '\n', static_cast<std::size_t>(got)) != nullptr;
+        taken += got;
+        m_lookAt = ended ? quiet() : LookAtLimit(limit - taken);
+        return ended || taken >= limit;
+    };
+    while (true) {
+        if (!m_inLineMode && m_lineModeWorks) {
+            // Bytes queued when the mode changes would reach the next read as one line: they are
+            // taken first.
+            const int got = ReadNow(fd, into + taken, size - taken);
+            if (got < 0) return -1;
+            if (got > 0 && take(got)) return taken;
+            if (!SetLineMode(fd, true)) m_lineModeWorks = false;
+        }
+        const bool holding = m_inLineMode;
+        // A tty without line mode wakes for the bytes as they come, as plain reads do.
+        if (!holding) SetWakeCount(fd, 1);
+
+        const int remaining = RemainingMs(timeoutMs, start);
+        if (remaining == 0) return taken;
+        int wait = remaining;
+        if (holding) {
+            const auto untilLook =
+                std::chrono::ceil<std::chrono::milliseconds>(m_lookAt - SteadyClock::now()).count();
+            const int lookMs = static_cast<int>(
+                std::clamp<long long>(untilLook, 0, std::numeric_limits<int>::max()));
+            wait = remaining < 0 ? lookMs : std::min(remaining, lookMs);
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
+        if (::poll(fds, 2, wait) < 0) {
+            if (errno == EINTR) continue;
+            m_hungUp = true;
+            return -1;
+        }
+        if (fds[1].revents != 0) return -1;
+        if ((fds[0].revents & POLLIN) != 0) {
+            const int got = ReadNow(fd, into + taken, size - taken);
+            if (got < 0) return -1;
+            if (got > 0 && take(got)) return taken;
+            continue;
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            m_hungUp = true;
+            return -1;
+        }
+        if (!holding || SteadyClock::now() < m_lookAt) continue;
+
+        // The look: byte mode shows every byte held back; line mode follows at the loop's top.
+        // A tty that cannot leave line mode has failed: it is taken as gone, to be opened
+        // again.
+        if (!SetLineMode(fd, false)) {
+            m_hungUp = true;
+            return -1;
+        }
+        const int got = ReadNow(fd, into + taken, size - taken);
+        if (got < 0) return -1;
+        if (got > 0 && take(got)) return taken;
+        if (got == 0) m_lookAt = quiet();
     }
 }
 
@@ -361,6 +506,8 @@ void PosixSerialDevice::Close() {
 }
 
 void PosixSerialDevice::ReleaseLocked() {
+    // Handed back as it was opened, in byte mode, for whoever opens it next.
+    if (m_fd >= 0 && !m_hungUp) SetLineMode(m_fd, false);
     ReleaseTty(m_fd);
     CloseQuietly(m_wakeRead);
     CloseQuietly(m_wakeWrite);

@@ -1,5 +1,7 @@
 #include "posix/SerialTermios.h"
 
+#include <unistd.h>
+
 namespace pelm {
 
 namespace {
@@ -80,6 +82,58 @@ int ApplyPortSettings(termios& t, const PortSettings& s) {
     cfsetispeed(&t, code);
     cfsetospeed(&t, code);
     return 0;
+}
+
+termios LineModeOf(termios t) {
+    t.c_lflag |= ICANON;
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ISIG | IEXTEN);
+#ifdef EXTPROC
+    // With external processing the system would wake the reader for every byte again.
+    t.c_lflag &= ~static_cast<tcflag_t>(EXTPROC);
+#endif
+    t.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | ICRNL | ISTRIP);
+    // End of file, end of line and the editing characters would end, cut or eat a line; the
+    // start and stop characters stay, for the XON/XOFF flow choice.
+    for (const int special : {VEOF, VEOL, VERASE, VKILL, VINTR, VQUIT, VSUSP}) {
+        t.c_cc[special] = _POSIX_VDISABLE;
+    }
+#ifdef VEOL2
+    t.c_cc[VEOL2] = _POSIX_VDISABLE;
+#endif
+#ifdef VWERASE
+    t.c_cc[VWERASE] = _POSIX_VDISABLE;
+#endif
+#ifdef VREPRINT
+    t.c_cc[VREPRINT] = _POSIX_VDISABLE;
+#endif
+#ifdef VLNEXT
+    t.c_cc[VLNEXT] = _POSIX_VDISABLE;
+#endif
+#ifdef VDISCARD
+    t.c_cc[VDISCARD] = _POSIX_VDISABLE;
+#endif
+    return t;
+}
+
+long long CharacterTimeNs(const termios& t, int baud) {
+    if (baud <= 0) return 0;
+    int dataBits = 8;
+    switch (t.c_cflag & CSIZE) {
+        case CS5:
+            dataBits = 5;
+            break;
+        case CS6:
+            dataBits = 6;
+            break;
+        case CS7:
+            dataBits = 7;
+            break;
+        default:
+            break;
+    }
+    const int bits =
+        1 + dataBits + ((t.c_cflag & PARENB) != 0 ? 1 : 0) + ((t.c_cflag & CSTOPB) != 0 ? 2 : 1);
+    return bits * 1000000000LL / baud;
 }
 
 #ifndef __linux__

@@ -1,8 +1,11 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "comms/PortMap.h"
@@ -15,6 +18,10 @@ namespace pelm {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// A reader waiting for a line feed that has had none for this long looks at what is queued, so
+// a line that never ends is still cut.
+constexpr auto kQuietLook = std::chrono::seconds(1);
 
 DWORD WaitTime(int timeoutMs) {
     return timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
@@ -58,6 +65,7 @@ class Win32SerialDevice final : public SerialDevice {
     int BytesWaiting() override;
     int WaitForBytes(int minimum, int timeoutMs) override;
     int Read(char* into, int size) override;
+    int ReadToLineEnd(char* into, int size, int limit, int timeoutMs) override;
     void Purge() override;
     void Close() override;
     std::string DevicePath(int port) const override { return SerialDevicePath(port); }
@@ -101,8 +109,20 @@ class Win32SerialDevice final : public SerialDevice {
 
     // Bytes in the input queue, from the port's error and status query; -1 when it fails.
     static int Queued(HANDLE port);
+    // The time one character takes on the port as set, in nanoseconds.
+    static long long CharacterNs(HANDLE port);
+    // Which comm events the waits ask for: each byte (EV_RXCHAR) or the event character, the
+    // line feed (EV_RXFLAG). Set only when it changes, since a change forgets the events that
+    // came since the last wait; false when the driver refuses it.
+    bool AskFor(HANDLE port, DWORD events);
+    // Sleeps until one of the events asked for comes, the port closes or the time passes;
+    // events tells which came.
+    Ending WaitForEvent(const Use& use, int timeoutMs, DWORD& events);
     // Sleeps until a byte arrives (the comm event), the port closes or the time passes.
     Ending WaitForByte(const Use& use, int timeoutMs);
+    // Takes want queued bytes in one read: the bytes, -1 when the read failed or the port
+    // closed meanwhile.
+    int TakeQueued(const Use& use, char* into, int want);
     // Holds the opened port (or, invalid, a device still to come) with its closing event.
     void TakeUp(HANDLE port, HANDLE closing, const std::string& path, const PortSettings& settings);
     // Opens the port at path without sharing and sets it up: the handle, or invalid with error
@@ -122,6 +142,14 @@ class Win32SerialDevice final : public SerialDevice {
     std::atomic<bool> m_lost{false};
     // Whether the driver signals arriving bytes; found out by the first wait on the port.
     std::atomic<bool> m_commEvents{true};
+    // Reader-side: the events asked for now; whether the driver signals the event character,
+    // and the line feeds found in a row after a wait for one ran out (three say it does not);
+    // the character time; when ReadToLineEnd next looks at the queue without an event.
+    DWORD m_eventMask = EV_RXCHAR;
+    bool m_lineEvents = true;
+    int m_lineEventsMissed = 0;
+    long long m_characterNs = 0;
+    SteadyClock::time_point m_lookAt;
     // Why the last Open failed; the opening thread's alone.
     std::string m_lastError;
     // What the port was opened with, for reopening a lost device; set by Open.
@@ -161,7 +189,8 @@ HANDLE Win32SerialDevice::OpenPort(const std::string& path, const PortSettings& 
         dcb.Parity = kParity[settings.m_parityIndex];
     }
     dcb.ByteSize = settings.m_dataIndex == 0 ? 8 : 7;
-    dcb.EvtChar = '\r';
+    // The event character: a wait for it sleeps until a line has come in.
+    dcb.EvtChar = '\n';
     dcb.StopBits = settings.m_stopIndex == 0 ? ONESTOPBIT : TWOSTOPBITS;
     dcb.fBinary = TRUE;
     dcb.fParity = settings.m_parityIndex > 0;
@@ -220,6 +249,11 @@ void Win32SerialDevice::TakeUp(HANDLE port, HANDLE closing, const std::string& p
     m_closingEvent = closing;
     m_lost = port == INVALID_HANDLE_VALUE;
     m_commEvents = true;
+    m_eventMask = EV_RXCHAR;
+    m_lineEvents = true;
+    m_lineEventsMissed = 0;
+    m_characterNs = port == INVALID_HANDLE_VALUE ? 0 : CharacterNs(port);
+    m_lookAt = SteadyClock::now() + kQuietLook;
     m_path = path;
     m_settings = settings;
 }
@@ -246,6 +280,10 @@ bool Win32SerialDevice::Reopen() {
         return false;
     }
     m_port = port;
+    m_eventMask = EV_RXCHAR;
+    m_lineEvents = true;
+    m_lineEventsMissed = 0;
+    m_characterNs = CharacterNs(port);
     m_lost = false;
     return true;
 }
@@ -284,10 +322,32 @@ int Win32SerialDevice::BytesWaiting() {
     return Queued(use.Port());
 }
 
+long long Win32SerialDevice::CharacterNs(HANDLE port) {
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(port, &dcb) || dcb.BaudRate == 0) return 1000000000LL / 960;
+    const int stopBits = dcb.StopBits == ONESTOPBIT ? 1 : 2;
+    const int bits = 1 + dcb.ByteSize + (dcb.Parity != NOPARITY ? 1 : 0) + stopBits;
+    return bits * 1000000000LL / dcb.BaudRate;
+}
+
+bool Win32SerialDevice::AskFor(HANDLE port, DWORD events) {
+    if (m_eventMask == events) return true;
+    if (!SetCommMask(port, events)) return false;
+    m_eventMask = events;
+    return true;
+}
+
 Ending Win32SerialDevice::WaitForByte(const Use& use, int timeoutMs) {
+    DWORD events = 0;
+    if (m_commEvents && !AskFor(use.Port(), EV_RXCHAR)) m_commEvents = false;
+    return WaitForEvent(use, timeoutMs, events);
+}
+
+Ending Win32SerialDevice::WaitForEvent(const Use& use, int timeoutMs, DWORD& events) {
+    events = 0;
     if (m_commEvents) {
         Overlapped op;
-        DWORD events = 0;
         if (WaitCommEvent(use.Port(), &events, &op.block)) return Ending::Done;
         if (GetLastError() == ERROR_IO_PENDING) {
             DWORD unused = 0;
@@ -363,20 +423,93 @@ int Win32SerialDevice::Read(char* into, int size) {
             }
             continue;
         }
-        // Only what is queued is asked for, so the read completes without waiting for more.
-        Overlapped op;
-        DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(waiting < size ? waiting : size);
-        if (!ReadFile(use.Port(), into, want, &got, &op.block)) {
-            if (GetLastError() != ERROR_IO_PENDING) {
-                m_lost = true;
-                return 0;
-            }
-            const Ending ending = Finish(use.Port(), use.Closing(), op, -1, got);
-            if (ending == Ending::Failed) m_lost = true;
-            if (ending != Ending::Done) return 0;
+        const int got = TakeQueued(use, into, waiting < size ? waiting : size);
+        return got > 0 ? got : 0;
+    }
+}
+
+int Win32SerialDevice::TakeQueued(const Use& use, char* into, int want) {
+    // Only what is queued is asked for, so the read completes without waiting for more.
+    Overlapped op;
+    DWORD got = 0;
+    if (!ReadFile(use.Port(), into, static_cast<DWORD>(want), &got, &op.block)) {
+        if (GetLastError() != ERROR_IO_PENDING) {
+            m_lost = true;
+            return -1;
         }
-        return static_cast<int>(got);
+        const Ending ending = Finish(use.Port(), use.Closing(), op, -1, got);
+        if (ending == Ending::Failed) m_lost = true;
+        if (ending != Ending::Done) return -1;
+    }
+    return static_cast<int>(got);
+}
+
+int Win32SerialDevice::ReadToLineEnd(char* into, int size, int limit, int timeoutMs) {
+    Use use(*this);
+    if (!use || m_lost) return -1;
+    if (size <= 0) return 0;
+    limit = std::clamp(limit, 1, size);
+    const auto start = SteadyClock::now();
+    const auto lookAtLimit = [this](int left) {
+        return SteadyClock::now() +
+               std::chrono::nanoseconds((std::max(left, 0) + 1LL) * m_characterNs);
+    };
+    int taken = 0;
+    // The last wait for the line feed ran out without the event.
+    bool waitedOut = false;
+    while (true) {
+        // The events are asked for before the queue is read: a line feed that comes after the
+        // read is then remembered for the wait.
+        if (m_commEvents && m_lineEvents && !AskFor(use.Port(), EV_RXFLAG)) m_lineEvents = false;
+        if (m_commEvents && !m_lineEvents && !AskFor(use.Port(), EV_RXCHAR)) m_commEvents = false;
+        const bool forLineFeed = m_commEvents && m_lineEvents;
+        const int queued = Queued(use.Port());
+        if (queued < 0) {
+            m_lost = true;
+            return -1;
+        }
+        if (queued > 0) {
+            const int got = TakeQueued(use, into + taken, std::min(queued, size - taken));
+            if (got < 0) return -1;
+            const bool ended =
+                std::memchr(into + taken, '\n', static_cast<std::size_t>(got)) != nullptr;
+            // A line feed that came while a wait for it ran out, again and again: this driver
+            // does not signal the event character, and each byte's event serves instead.
+            if (ended && waitedOut && ++m_lineEventsMissed >= 3) m_lineEvents = false;
+            taken += got;
+            m_lookAt = ended ? std::max(SteadyClock::now() + kQuietLook, lookAtLimit(limit))
+                             : lookAtLimit(limit - taken);
+            if (ended || taken >= limit) return taken;
+        }
+        const int remaining = RemainingMs(timeoutMs, start);
+        if (remaining == 0) return taken;
+        int wait = remaining;
+        if (forLineFeed) {
+            const auto untilLook =
+                std::chrono::ceil<std::chrono::milliseconds>(m_lookAt - SteadyClock::now()).count();
+            const int lookMs = static_cast<int>(
+                std::clamp<long long>(untilLook, 0, std::numeric_limits<int>::max()));
+            wait = remaining < 0 ? lookMs : std::min(remaining, lookMs);
+        }
+        DWORD events = 0;
+        switch (WaitForEvent(use, wait, events)) {
+            case Ending::Closed:
+                return -1;
+            case Ending::Failed:
+                m_lost = true;
+                return -1;
+            case Ending::TimedOut:
+                waitedOut = forLineFeed && (events & EV_RXFLAG) == 0;
+                // A look that finds nothing queued has the next after a quiet while.
+                if (SteadyClock::now() >= m_lookAt) {
+                    m_lookAt = std::max(SteadyClock::now() + kQuietLook, lookAtLimit(limit));
+                }
+                break;
+            case Ending::Done:
+                waitedOut = false;
+                if ((events & EV_RXFLAG) != 0) m_lineEventsMissed = 0;
+                break;
+        }
     }
 }
 

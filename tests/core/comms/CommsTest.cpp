@@ -2,6 +2,7 @@
 
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comms/Comms.h"
@@ -171,6 +172,96 @@ TEST_F(PtyPort, AnInstrumentThatGoesAwayLeavesThePortSilentUntilClosed) {
     EXPECT_TRUE(port.IsOpen());
     port.Close();
     EXPECT_EQ(wait.wait_for(kHangGuard), std::future_status::ready);
+}
+
+// Once the reader has slept for a line, the system holds each line until its line feed. What
+// follows is checked in that state, as the reader meets it between lines.
+class SleepingPtyPort : public PtyPort {
+  protected:
+    void SetUp() override {
+        PtyPort::SetUp();
+        port.WaitForLine(20);  // nothing queued: it sleeps its time out
+    }
+    // WaitForLine then ReadLine, as the reader loop runs them, with a guard against a hang.
+    std::string NextLine() {
+        auto line = std::async(std::launch::async, [this] {
+            port.WaitForLine();
+            return port.ReadLine();
+        });
+        if (line.wait_for(kHangGuard) != std::future_status::ready) {
+            ADD_FAILURE() << "no line came";
+            port.Close();
+        }
+        return line.get();
+    }
+};
+
+// Every byte but the line feed means nothing to the line: no character ends, edits, cuts or
+// signals a line, and none is translated.
+TEST_F(SleepingPtyPort, EveryOtherByteArrivesAsSent) {
+    std::string bytes;
+    for (int b = 255; b >= 0; --b) {
+        if (b != '\n') bytes.push_back(static_cast<char>(b));
+    }
+    ASSERT_EQ(bytes.size(), 255U);  // the longest line kept; it ends in NUL, not CR
+    pty.Send(bytes + "\n");
+    EXPECT_EQ(NextLine(), bytes);
+    EXPECT_EQ(port.TakeOverlongLines(), 0);
+}
+
+// A stream without line feeds (a sounder that ends its lines with CR alone, or garbage) is cut
+// at the limit and counted once, before any line feed comes; the line after its line feed is
+// taken again.
+TEST_F(SleepingPtyPort, ALineThatNeverEndsIsCutAtTheLimitAndCountedOnce) {
+    std::string carriageReturns;
+    while (carriageReturns.size() < 300) carriageReturns += "12.34\r";
+    std::string garbage;
+    for (unsigned x = 7; garbage.size() < 300; x = x * 1103515245U + 12345U) {
+        const char byte = static_cast<char>(x >> 24);
+        if (byte != '\n') garbage.push_back(byte);
+    }
+    for (const std::string& stream : {carriageReturns, garbage}) {
+        SCOPED_TRACE(stream == garbage ? "garbage" : "CR alone");
+        pty.Send(stream);
+        EXPECT_EQ(NextLine(), "");
+        EXPECT_EQ(port.TakeOverlongLines(), 1);
+        // Still no line feed: the same line, not counted again.
+        pty.Send(stream);
+        EXPECT_EQ(NextLine(), "");
+        EXPECT_EQ(port.TakeOverlongLines(), 0);
+
+        pty.Send("\n4.56\r\n");
+        std::string line;
+        for (int i = 0; i < 3 && line.empty(); ++i) line = NextLine();
+        EXPECT_EQ(line, "4.56");
+        EXPECT_EQ(port.TakeOverlongLines(), 0);
+    }
+}
+
+// The half of a line held back for its line feed goes with a purge; what arrives after it is
+// read as it comes.
+TEST_F(SleepingPtyPort, APurgeDropsTheHalfOfALineHeldBack) {
+    pty.Send("$SDDBT,12");
+    port.Purge();
+    pty.Send(".34,M\r\n$SDDBT,7.25,M\r\n");
+    EXPECT_EQ(NextLine(), ".34,M");
+    EXPECT_EQ(NextLine(), "$SDDBT,7.25,M");
+}
+
+// Gone while the reader waits for the rest of a line: the wait ends at once with nothing, and
+// the device counts as lost.
+TEST_F(SleepingPtyPort, AnInstrumentThatGoesAwayMidLineEndsTheWait) {
+    pty.Send("12.345");
+    auto line = std::async(std::launch::async, [this] {
+        port.WaitForLine();
+        return port.ReadLine();
+    });
+    // Most often the reader is asleep by now; either way the hang-up ends its line.
+    std::this_thread::sleep_for(50ms);
+    pty.Hangup();
+    ASSERT_EQ(line.wait_for(kHangGuard), std::future_status::ready);
+    EXPECT_EQ(line.get(), "");
+    EXPECT_TRUE(port.Device().Lost());
 }
 
 TEST_F(PtyPort, ConfigureClosesFirstThenOpensAndPurgesWhatTheDialogChose) {

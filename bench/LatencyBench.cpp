@@ -9,8 +9,10 @@
 // line feed), their lines taking turns, so both meet the machine's load alike. The readers: the
 // plain poll-read reference, the logger sending datagrams only (as the references do), and the
 // logger logging to a file as on the boat. At the end, a table gives each reader's figures as
-// ratios to its canonical reference's. PELMLOG_BENCH_HEADLESS names another pelmlog-headless to
-// measure (an older build, say); datagrams go to 127.0.0.1 only.
+// ratios to its canonical reference's; "(busiest)" compares the CPU time of the process's
+// busiest thread alone, in the logger its reader, without the frame's heartbeat.
+// PELMLOG_BENCH_HEADLESS names another pelmlog-headless to measure (an older build, say); datagrams
+// go to 127.0.0.1 only.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -159,13 +161,26 @@ long long OverThreads(pid_t pid, ReadOne readOne) {
     return total;
 }
 
+long long TaskCpuNs(const std::filesystem::path& task) {
+    std::ifstream in(task / "schedstat");
+    long long onCpu = 0;
+    return (in >> onCpu) ? onCpu : 0LL;
+}
+
 // CPU time of every thread of the process, in nanoseconds.
 long long CpuNs(pid_t pid) {
-    return OverThreads(pid, [](const std::filesystem::path& task) {
-        std::ifstream in(task / "schedstat");
-        long long onCpu = 0;
-        return (in >> onCpu) ? onCpu : 0LL;
-    });
+    return OverThreads(pid, TaskCpuNs);
+}
+
+// CPU time of each thread of the process by its id, in nanoseconds.
+std::map<std::string, long long> CpuNsByThread(pid_t pid) {
+    std::map<std::string, long long> byThread;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        byThread[task.path().filename().string()] = TaskCpuNs(task.path());
+    }
+    return byThread;
 }
 
 // Times a thread of the process gave up the processor to wait.
@@ -282,11 +297,16 @@ struct Counts {
     long long cpuNs = 0;
     long long reads = 0;
     long long switches = 0;
-    static Counts Of(pid_t pid) { return {CpuNs(pid), ReadCalls(pid), VoluntarySwitches(pid)}; }
+    std::map<std::string, long long> threadCpuNs;
+    static Counts Of(pid_t pid) {
+        return {CpuNs(pid), ReadCalls(pid), VoluntarySwitches(pid), CpuNsByThread(pid)};
+    }
 };
 
+// threadCpu: the CPU time of the process's busiest thread, in a logger its reader; the rest of
+// cpu is its other threads' (the frame's heartbeat).
 struct Figures {
-    double p50 = 0, p99 = 0, cpu = 0, reads = 0, switches = 0;
+    double p50 = 0, p99 = 0, cpu = 0, threadCpu = 0, reads = 0, switches = 0;
 };
 
 // Figures of each paced run by its name, for the table of ratios at the end.
@@ -309,6 +329,12 @@ Figures FiguresOf(std::vector<double> latencies, const Counts& before, const Cou
     f.p50 = at(0.50);
     f.p99 = at(0.99);
     f.cpu = static_cast<double>(after.cpuNs - before.cpuNs) / 1e3 / lines;
+    long long busiest = 0;
+    for (const auto& [thread, ns] : after.threadCpuNs) {
+        const auto was = before.threadCpuNs.find(thread);
+        busiest = std::max(busiest, ns - (was != before.threadCpuNs.end() ? was->second : 0));
+    }
+    f.threadCpu = static_cast<double>(busiest) / 1e3 / lines;
     f.reads = static_cast<double>(after.reads - before.reads) / lines;
     f.switches = static_cast<double>(after.switches - before.switches) / lines;
     return f;
@@ -318,6 +344,7 @@ void Report(benchmark::State& state, const Figures& f, const std::string& prefix
     state.counters[prefix + "p50_us"] = f.p50;
     state.counters[prefix + "p99_us"] = f.p99;
     state.counters[prefix + "cpu_us_per_line"] = f.cpu;
+    state.counters[prefix + "busiest_thread_cpu_us_per_line"] = f.threadCpu;
     state.counters[prefix + "reads_per_line"] = f.reads;
     state.counters[prefix + "vcsw_per_line"] = f.switches;
 }
@@ -494,8 +521,8 @@ void RegisterPaced() {
 // Each reader's figures over those of the canonical reference that ran beside it.
 void PrintRatios() {
     std::printf("\nover the canonical reference that ran beside it; then its own counts:\n");
-    std::printf("%-7s %-22s %6s %6s %9s %11s %10s %11s %10s\n", "pace", "reader", "p50", "p99",
-                "cpu/line", "reads/line", "vcsw/line", "reads/line", "vcsw/line");
+    std::printf("%-7s %-22s %6s %6s %9s %11s %11s %10s %11s %10s\n", "pace", "reader", "p50", "p99",
+                "cpu/line", "(busiest)", "reads/line", "vcsw/line", "reads/line", "vcsw/line");
     for (const Pace& pace : kPaces) {
         for (const ReaderName& r : kReaders) {
             const std::string name = std::string("Paced") + pace.name + "/" + r.name;
@@ -505,8 +532,9 @@ void PrintRatios() {
             const Figures& t = tested->second;
             const Figures& c = canonical->second;
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-7s %-22s %6.2f %6.2f %9.2f %11.2f %10.2f %11.2f %10.2f\n", pace.name,
-                        r.name, ratio(t.p50, c.p50), ratio(t.p99, c.p99), ratio(t.cpu, c.cpu),
+            std::printf("%-7s %-22s %6.2f %6.2f %9.2f %11.2f %11.2f %10.2f %11.2f %10.2f\n",
+                        pace.name, r.name, ratio(t.p50, c.p50), ratio(t.p99, c.p99),
+                        ratio(t.cpu, c.cpu), ratio(t.threadCpu, c.threadCpu),
                         ratio(t.reads, c.reads), ratio(t.switches, c.switches), t.reads,
                         t.switches);
         }

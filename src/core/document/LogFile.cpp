@@ -140,7 +140,7 @@ bool CLogFile::Append(std::span<const std::uint8_t> data) {
     }
     SetError("Cannot write to", errno != 0 ? errno : EIO);
     if (written > 0) Truncate(m_end);
-    // Back at the old end, so the next append covers whatever part of this one stayed.
+    // Back at the old end, so the next append covers whatever of this one stayed.
     std::clearerr(m_file);
     m_atEnd = std::fseek(m_file, static_cast<long>(m_end), SEEK_SET) == 0;
     return false;

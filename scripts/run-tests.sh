@@ -32,7 +32,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan
 # as a process, the window's panes, plan, status panel and export while the readers run) are
 # built and run under ThreadSanitizer, which stops at the first race. Qt is not built with it:
 # tests/tsan.supp leaves what Qt's own libraries do unchecked, and nothing else.
-tsan_tests='^(PtyPort|CommsOpen|Readers|ReaderThreads|PortLines|SettingsFilePorts|HintQueue|HeadlessProcess)\.'
+tsan_tests='^(PtyPort|SleepingPtyPort|CommsOpen|Readers|ReaderThreads|PortLines|SettingsFilePorts|HintQueue|HeadlessProcess)\.'
 tsan_tests+='|^GpsBacklog\.AStallDropsOnlyWhatQueuedUpMeanwhile$'
 tsan_tests+='|^Datagram\.ReplacingTheSocketWaitsForASendUnderWay$'
 tsan_tests+='|^LogDoc\.EveryLineIsLoggedWhileALongExportRuns$'

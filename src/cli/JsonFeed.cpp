@@ -35,10 +35,12 @@ std::string ReadingJson(const Reading& r) {
         json += ",\"pitch\":" + Number("%.1f", r.pitch);
         json += ",\"roll\":" + Number("%.1f", r.roll);
     } else {
-        // Ten significant digits keep a tenth of a millimetre in degrees and in metres.
-        json += ",\"x\":" + Number("%.10g", r.x);
-        json += ",\"y\":" + Number("%.10g", r.y);
-        json += ",\"z\":" + Number("%.10g", r.z);
+        // Nine decimals keep a degree to a tenth of a millimetre on the ground; grid
+        // coordinates and the elevation keep the millimetre.
+        const char* plane = r.geographic ? "%.9f" : "%.3f";
+        json += ",\"x\":" + Number(plane, r.x);
+        json += ",\"y\":" + Number(plane, r.y);
+        json += ",\"z\":" + Number("%.3f", r.z);
     }
     json += ",\"qa\":" + std::to_string(r.qa) + "}";
     return json;

@@ -20,6 +20,8 @@ struct Reading {
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+    // Whether x and y of a fix are degrees rather than grid metres.
+    bool geographic = true;
     // The sounding's QA, or the fix quality the sentence gave (0 where its layout has none).
     int qa = 0;
 };

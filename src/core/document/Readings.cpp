@@ -281,6 +281,7 @@ int CPelmDoc::TakePosition(const std::string& line, Beeps& beeps) {
     reading.x = fix.x;
     reading.y = fix.y;
     reading.z = fix.z;
+    reading.geographic = m_parser.m_geographic;
     reading.qa = fix.qa;
     ReadingAccepted(reading);
     m_pRecord->SetPositionDepth(m_depth);

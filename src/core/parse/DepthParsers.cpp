@@ -9,6 +9,18 @@ namespace pelm {
 
 namespace {
 
+constexpr std::string_view kBlanks = " \t\n\v\f\r";
+
+bool IsBlank(std::string_view field) {
+    return field.find_first_not_of(kBlanks) == std::string_view::npos;
+}
+
+std::string_view Trimmed(std::string_view field) {
+    const std::size_t first = field.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return field.substr(first, field.find_last_not_of(kBlanks) - first + 1);
+}
+
 DepthReading ReadOneReal(std::string_view line, std::size_t from) {
     DepthReading reading;
     if (from > line.size()) return reading;
@@ -75,7 +87,8 @@ NativeReading ParseNative(std::string_view line) {
 DepthReading ParseNmeaDepth(std::string_view line) {
     if (line.empty() || line[0] != '$') return {};
     // Each "," or "*" closes a field; text behind the last one (the checksum) is no field.
-    constexpr int kWanted = 4;
+    // Seven for a whole DBT: feet, "f", metres, "M", fathoms, "F".
+    constexpr int kWanted = 7;
     std::size_t separators[kWanted] = {};
     int fields = 0;
     for (std::size_t i = 1; i < line.size() && fields < kWanted; ++i) {
@@ -86,7 +99,21 @@ DepthReading ParseNmeaDepth(std::string_view line) {
     };
     const std::size_t dbt = line.find("DBT");
     if (dbt != std::string_view::npos && dbt > 0 && fields >= 4) {
-        return ReadOneReal(field(3), 0);
+        const DepthReading metres = ReadOneReal(field(3), 0);
+        if (metres.ok || !IsBlank(field(3))) return metres;
+        // A sounder set to feet or fathoms leaves the metres empty: its depth is converted
+        // rather than lost, each value taken only beside its own unit letter.
+        auto inUnit = [&](int value, char unit, double metresPerUnit) {
+            DepthReading reading;
+            if (fields <= value + 1 || Trimmed(field(value + 1)) != std::string_view(&unit, 1)) {
+                return reading;
+            }
+            reading = ReadOneReal(field(value), 0);
+            reading.depth *= metresPerUnit;
+            return reading;
+        };
+        const DepthReading feet = inUnit(1, 'f', 0.3048);
+        return feet.ok ? feet : inUnit(5, 'F', 1.8288);
     }
     if (fields < 3) return {};
     // Only a DPT, of any talker, or a maker's own sentence carries depth and offset in its
@@ -94,7 +121,7 @@ DepthReading ParseNmeaDepth(std::string_view line) {
     const std::string_view address = line.substr(1, separators[0] - 1);
     if (!address.ends_with("DPT") && !address.starts_with('P')) return {};
     // Without a bottom the sounder leaves the depth empty: the offset is no depth.
-    if (field(1).find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) return {};
+    if (IsBlank(field(1))) return {};
     return TwoFieldDepth(field(1), field(2));
 }
 

@@ -59,13 +59,6 @@ constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
 // Below this magnitude the scaled value fits 64 bits at up to 8 decimals.
 constexpr double kFastLimit = 1e10;
 
-// glibc writes the sign of a NaN; the mingw-w64 runtime of the Windows build leaves it out.
-#ifdef _WIN32
-constexpr bool kNanSigned = false;
-#else
-constexpr bool kNanSigned = true;
-#endif
-
 char* PadTo(char* out, const char* text, std::size_t length, int width) {
     for (int pad = width - static_cast<int>(length); pad > 0; --pad) *out++ = ' ';
     std::memcpy(out, text, length);
@@ -193,7 +186,7 @@ char* PutFixed(char* out, double value, int width, int precision) {
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased == 0x7FF) {
         const std::string_view text =
-            fraction != 0 ? (negative && kNanSigned ? "-nan" : "nan") : (negative ? "-inf" : "inf");
+            fraction != 0 ? (negative ? "-nan" : "nan") : (negative ? "-inf" : "inf");
         return PadTo(out, text.data(), text.size(), width);
     }
     // value = mantissa * 2^-shift exactly; scaled by 10^precision and rounded half to even on

@@ -8,8 +8,9 @@ namespace pelm {
 // write them in the "C" locale, at a fraction of the cost: the texts, the datagram and the
 // export write every reading's numbers with them. Each returns the end of what it wrote.
 //
-// Every double is written exactly, "nan", "-nan", "inf" and "-inf" too (a NaN without its sign
-// on Windows, as its C runtime writes it), at a precision of 0 to kMostFixedDecimals; no caller
+// Every double is written exactly, "nan", "-nan", "inf" and "-inf" too, at a precision of 0 to
+// kMostFixedDecimals; a NaN keeps its sign on every system, as glibc writes it, so a log of
+// damaged records exports to the same bytes on Windows, whose C runtime leaves it out. No caller
 // asks for more, and a larger precision is left to the library, its text cut at kFixedRoom - 1
 // bytes.
 constexpr int kMostFixedDecimals = 8;

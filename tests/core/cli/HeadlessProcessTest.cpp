@@ -363,7 +363,7 @@ TEST(HeadlessProcess, JsonGivesEverySoundingAndFixInTheChosenLayouts) {
     // Deso depths in metres; a Trimble GGK fix at 50°00.97323841'N 8°27.62010742'E, 150.79 m.
     const std::string sounding =
         R"({"type":"sounding","depth":12.34,"heave":0.00,"pitch":0.0,"roll":0.0,"qa":100})";
-    const std::string fix = R"({"type":"fix","x":8.460335124,"y":50.01622064,"z":150.79,"qa":5})";
+    const std::string fix = R"({"type":"fix","x":8.460335124,"y":50.016220640,"z":150.790,"qa":5})";
     // Lines are sent until both ports answer, as the ports open while the logger starts.
     ASSERT_TRUE(Eventually([&] {
         sounder.Send("DA 12.34 m\r\n");

@@ -84,6 +84,14 @@ TEST(RecordFormat, AsciiLinesOfADepthAndOfEvents) {
               "L   -1.5000000   52.2500000  10.00  -0.50   0.00   0 2018 6 14 9 5   7.25\r\n");
 }
 
+// A damaged record's NaN keeps its sign, on Windows as on Linux, so both export the same bytes.
+TEST(RecordFormat, ANegativeNanIsWrittenWithItsSignOnEverySystem) {
+    const CPelmData damaged = FromRecordBytes(RecordBytes(
+        2018, 6, 14, 9, 5, 7, -std::numeric_limits<double>::quiet_NaN(), 1234, REC_DEPTH));
+    EXPECT_EQ(Ascii(damaged),
+              "D     -nan     0.00   0.00  12.34   0.00   0 2018 6 14 9 5   7.00\r\n");
+}
+
 TEST(RecordFormat, HexLineIsTheFortyBytesInCellsOfThree) {
     CPelmData depth;
     depth.SetDepth(12.345, 3.0, -1.0, 0.0, 100, kJune14);
@@ -133,6 +141,16 @@ TEST(RecordFormat, ValidityDecidesTheAsciiLineAndTheHexPrefixFollowsTheType) {
 
 // The hand-made digits against the C library, over values where rounding is delicate and over
 // random records of every kind, realistic and arbitrary bit patterns alike.
+// The C library's text as the Linux one writes it. The Windows runtime drops a NaN's sign, which
+// the records' writer keeps on every system (NumberText's cases check the sign itself), so there
+// both texts are compared with it blanked.
+std::string AsOnLinux(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = 0; (at = text.find("-nan", at)) != std::string::npos;) text[at] = ' ';
+#endif
+    return text;
+}
+
 TEST(RecordFormat, NumbersAndLinesMatchTheLibraryByteForByte) {
     const double edges[] = {0.0,
                             -0.0,
@@ -164,7 +182,8 @@ TEST(RecordFormat, NumbersAndLinesMatchTheLibraryByteForByte) {
         for (auto [width, precision] : {std::pair{8, 2}, {12, 7}, {6, 2}, {0, 0}}) {
             const std::string made(mine, PutFixed(mine, v, width, precision));
             std::snprintf(theirs, sizeof theirs, "%*.*f", width, precision, v);
-            EXPECT_EQ(made, theirs) << v << " %" << width << "." << precision << "f";
+            EXPECT_EQ(AsOnLinux(made), AsOnLinux(theirs))
+                << v << " %" << width << "." << precision << "f";
         }
     }
 
@@ -212,7 +231,8 @@ TEST(RecordFormat, NumbersAndLinesMatchTheLibraryByteForByte) {
                            "%d %d %d %d %d %6.2f\r\n", r.stTime.wYear, r.stTime.wMonth,
                            r.stTime.wDay, r.stTime.wHour, r.stTime.wMinute,
                            r.stTime.wSecond + r.stTime.wMilliseconds / 1000.0);
-        ASSERT_EQ(Ascii(filled), std::string(expected.data(), static_cast<std::size_t>(n)))
+        ASSERT_EQ(AsOnLinux(Ascii(filled)),
+                  AsOnLinux(std::string(expected.data(), static_cast<std::size_t>(n))))
             << "record " << i;
 
         std::string hex = letter + std::string(" ");

@@ -47,7 +47,20 @@ DepthReading LibraryNmea(const std::string& line) {
         }
     }
     const std::size_t dbt = line.find("DBT");
-    if (dbt != std::string::npos && dbt > 0 && fields.size() >= 4) return LibraryOneReal(fields[3]);
+    if (dbt != std::string::npos && dbt > 0 && fields.size() >= 4) {
+        const DepthReading metres = LibraryOneReal(fields[3]);
+        if (metres.ok || fields[3].find_first_not_of(" ") != std::string::npos) return metres;
+        // Feet or fathoms, each beside its unit letter, when the metres are empty.
+        DepthReading other;
+        if (fields.size() > 2 && fields[2] == " f") other = LibraryOneReal(fields[1]);
+        if (other.ok) {
+            other.depth *= 0.3048;
+        } else if (fields.size() > 6 && fields[6] == " F") {
+            other = LibraryOneReal(fields[5]);
+            other.depth *= 1.8288;
+        }
+        return other;
+    }
     if (fields.size() < 3) return {};
     // Depth and offset come only from a DPT or a maker's own sentence, and only with a depth.
     const std::string& address = fields[0];
@@ -146,6 +159,8 @@ const std::vector<std::string> kLines = {
     "$SDDBT,40.5,f,12.34,M,6.75,F*hh",
     "$SDDBT,40.5,f*hh",
     "$SDDBT,,,,",
+    "$SDDBT,40.5,f,,M,,F*hh",
+    "$SDDBT,,f,,M,2.5,F*hh",
     "$SDDPT,12.34,0.50*hh",
     "$SDDPT,12.34,*hh",
     "$SDDPT,,0.5*hh",

@@ -75,6 +75,14 @@ const std::vector<DepthCase> kDepthCases = {
      1.5},
     {kNmea, 1500, "$HCHDG,229.8,,,1.5,W*2C", false, 0, 0, nullptr, 7, 1.5},
     {kNmea, 1500, "$SDDBT,40.5,f*hh", false, 0, 0, nullptr, 7, 1.5},
+    // A DBT in feet or fathoms alone: 40.5 ft = 12.3444 m, 2.5 fm = 4.572 m; a value without
+    // its unit letter, or metres that are no number, give nothing.
+    {kNmea, 1500, "$SDDBT,40.5,f,,M,,F*hh", true, 12.3444, 100,
+     "7 12.34   0   0  0.25  1.5 100 42 0", 7, 1.5},
+    {kNmea, 1500, "$SDDBT,,f,,M,2.5,F*hh", true, 4.572, 100, "7  4.57   0   0  0.25  1.5 100 42 0",
+     7, 1.5},
+    {kNmea, 1500, "$SDDBT,40.5,,,M,2.5,*hh", false, 0, 0, nullptr, 7, 1.5},
+    {kNmea, 1500, "$SDDBT,40.5,f,x,M,,F*hh", false, 0, 0, nullptr, 7, 1.5},
     {kNmea, 1500, "SDDBT,40.5,f,12.34,M,6.75,F*hh", false, 0, 0, nullptr, 7, 1.5},
     // Odom: centimetres behind "et", the QA from an "E" after the start.
     {kOdom, 1500, "et 01234", true, 12.34, 120, "7 12.34   0   0  0.25  1.5 120 42 0", 7, 1.5},

@@ -30,10 +30,17 @@ constexpr Conversion kUsed[] = {
     {0, 6}, {0, 1},           // position text
 };
 
+// The C library's text as glibc writes it: the Windows runtime drops a NaN's sign, which the
+// writer keeps on every system.
 std::string Library(double value, int width, int precision) {
     char text[kFixedRoom + 64];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", width, precision, value);
-    return std::string(text, static_cast<std::size_t>(n));
+    const bool signedNan = std::isnan(value) && std::signbit(value);
+    const int n = std::snprintf(text, sizeof text, "%*.*f", width, precision,
+                                signedNan ? std::fabs(value) : value);
+    std::string written(text, static_cast<std::size_t>(n));
+    if (signedNan) written.insert(written.find('n'), 1, '-');
+    if (signedNan && written.front() == ' ') written.erase(0, 1);
+    return written;
 }
 
 std::string Written(double value, int width, int precision) {

@@ -26,6 +26,11 @@ double EccentricitySquared() {
 
 }  // namespace
 
+double WrappedLongitude(double longitude) {
+    const double wrapped = std::fmod(longitude + 180.0, 360.0);
+    return (wrapped < 0.0 ? wrapped + 360.0 : wrapped) - 180.0;
+}
+
 Geographic OffsetFrom(Geographic origin, double east, double north) {
     const double e2 = EccentricitySquared();
     auto radii = [e2](double latitude, double& meridian, double& normal) {
@@ -42,7 +47,7 @@ Geographic OffsetFrom(Geographic origin, double east, double north) {
     const double latitude = origin.latitude + Degrees(north / meridian);
     const double longitude =
         origin.longitude + Degrees(east / (normal * std::cos(Radians(middle))));
-    return {latitude, longitude};
+    return {latitude, WrappedLongitude(longitude)};
 }
 
 int UtmZone(double longitude) {
@@ -60,7 +65,9 @@ GridPoint ToUtm(Geographic p, int zone) {
     const double e = std::sqrt(EccentricitySquared());
 
     const double phi = Radians(p.latitude);
-    const double lambda = Radians(p.longitude - (zone * 6.0 - 183.0));
+    // From the zone's central meridian the short way round, so a boat across 180 degrees stays
+    // in the zone it started in.
+    const double lambda = Radians(WrappedLongitude(p.longitude - (zone * 6.0 - 183.0)));
     const double t = std::sinh(std::atanh(std::sin(phi)) - e * std::atanh(e * std::sin(phi)));
     const double xi0 = std::atan2(t, std::cos(lambda));
     const double eta0 = std::atanh(std::sin(lambda) / std::sqrt(1.0 + t * t));

@@ -14,9 +14,13 @@ struct GridPoint {
     double northing = 0.0;
 };
 
-// The point `east` and `north` metres from `origin`. The ellipsoid's radii of curvature at the
-// middle latitude are used: within a survey block of a few kilometres that is good to
-// millimetres, far below what the sentences carry.
+// A longitude in degrees brought into -180 up to, not including, 180.
+double WrappedLongitude(double longitude);
+
+// The point `east` and `north` metres from `origin`, its longitude wrapped across 180 degrees as
+// a receiver gives it. The ellipsoid's radii of curvature at the middle latitude are used:
+// within a survey block of a few kilometres that is good to millimetres, far below what the
+// sentences carry.
 Geographic OffsetFrom(Geographic origin, double east, double north);
 
 // The UTM zone (1 to 60) of a longitude; a survey keeps the zone of its origin throughout.

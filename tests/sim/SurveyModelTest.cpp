@@ -78,6 +78,21 @@ TEST(Geodesy, UtmEastingsMirrorAboutTheCentralMeridian) {
     EXPECT_GT(east.easting, 500000.0);
 }
 
+// A block started just west of 180 degrees runs on into the west longitudes, as a receiver
+// reports them, and stays on its own zone's grid: 1 km east of 179.995 E at the equator is
+// 0.0089832 degrees (1000 m / 111319.49 m a degree), so 180.0039832 E = 179.9960168 W. On zone
+// 60's grid (central meridian 177 E) the point lies 1 km east of the start at the scale 3 degrees
+// out: k = 0.9996 (1 + l^2 (1 + e'^2) / 2) with l = 0.052351 rad, e'^2 = 0.0067395, so 1.000979.
+TEST(Geodesy, ABlockAcrossTheAntimeridianWrapsItsLongitudes) {
+    const Geographic origin{0.0, 179.995};
+    const Geographic east = OffsetFrom(origin, 1000.0, 0.0);
+    EXPECT_NEAR(east.longitude, -179.9960168, 1e-6);
+    EXPECT_NEAR(ToUtm(east, 60).easting - ToUtm(origin, 60).easting, 1000.979, 0.01);
+    const double wrapped[][2] = {{180.0, -180.0}, {-180.0, -180.0}, {181.5, -178.5},
+                                 {-190.0, 170.0}, {540.0, -180.0},  {10.16, 10.16}};
+    for (const auto& w : wrapped) EXPECT_DOUBLE_EQ(WrappedLongitude(w[0]), w[1]) << w[0];
+}
+
 // Offsets on the ground reach the grid at its scale there: 75.5 km east of the central meridian
 // at 54.33 N, k = 0.9996 (1 + x^2 / 2R^2) = 0.999670.
 TEST(Geodesy, LocalOffsetsReachTheGridAtItsScale) {

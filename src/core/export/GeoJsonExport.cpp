@@ -1,3 +1,4 @@
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -72,26 +73,35 @@ class GeoJsonWriter : public SurveyWriter {
 
     bool WantsTrack() const override { return true; }
 
-    // A LineString needs two positions: a segment's first fix waits for its second.
+    // A LineString needs two positions: a segment's first fix waits for its second. A step
+    // across 180 degrees ends the line at the meridian and starts the next there on the other
+    // side, so that no line spans the globe (RFC 7946, 3.1.9).
     void TrackPoint(ExportFile& out, const Fix& fix, bool newSegment) override {
         if (newSegment) {
             EndSegment(out);
             m_waiting = fix;
             return;
         }
-        char* p = out.Reserve(4 * kNumberRoom);
         if (m_waiting) {
-            p = StartFeature(p);
-            p = PutText(p, "{\"type\":\"LineString\",\"coordinates\":[\r\n");
-            p = PutPosition(p, m_waiting->x, m_waiting->y);
-            m_segmentStart = m_waiting->ms;
+            StartLine(out, m_waiting->x, m_waiting->y, m_waiting->ms);
+            m_last = *m_waiting;
             m_waiting.reset();
-            m_inSegment = true;
         }
-        p = PutText(p, ",\r\n");
-        p = PutPosition(p, fix.x, fix.y);
-        m_segmentEnd = fix.ms;
-        out.Advance(p);
+        if (m_system.kind == CoordinateSystem::Kind::Geographic &&
+            std::fabs(fix.x - m_last.x) > 180.0) {
+            // Along the short way round, the longitude of fix as seen from the last one.
+            const double across = fix.x + (fix.x < m_last.x ? 360.0 : -360.0);
+            const double meridian = across > m_last.x ? 180.0 : -180.0;
+            const double share = (meridian - m_last.x) / (across - m_last.x);
+            const double latitude = m_last.y + share * (fix.y - m_last.y);
+            const auto ms = m_last.ms + static_cast<std::int64_t>(std::llround(
+                                            share * static_cast<double>(fix.ms - m_last.ms)));
+            AddPosition(out, meridian, latitude, ms);
+            EndSegment(out);
+            StartLine(out, -meridian, latitude, ms);
+        }
+        AddPosition(out, fix.x, fix.y, fix.ms);
+        m_last = fix;
     }
 
     void End(ExportFile& out) override {
@@ -100,6 +110,24 @@ class GeoJsonWriter : public SurveyWriter {
     }
 
   private:
+    void StartLine(ExportFile& out, double x, double y, std::int64_t ms) {
+        char* p = out.Reserve(4 * kNumberRoom);
+        p = StartFeature(p);
+        p = PutText(p, "{\"type\":\"LineString\",\"coordinates\":[\r\n");
+        p = PutPosition(p, x, y);
+        out.Advance(p);
+        m_segmentStart = ms;
+        m_inSegment = true;
+    }
+
+    void AddPosition(ExportFile& out, double x, double y, std::int64_t ms) {
+        char* p = out.Reserve(4 * kNumberRoom);
+        p = PutText(p, ",\r\n");
+        p = PutPosition(p, x, y);
+        out.Advance(p);
+        m_segmentEnd = ms;
+    }
+
     char* StartFeature(char* p) {
         p = PutText(p, m_features++ == 0 ? "\r\n" : ",\r\n");
         return PutText(p, "{\"type\":\"Feature\",\"geometry\":");
@@ -131,6 +159,8 @@ class GeoJsonWriter : public SurveyWriter {
     int m_decimals;
     std::uint64_t m_features = 0;
     std::optional<Fix> m_waiting;
+    // The last fix of the line being written.
+    Fix m_last;
     bool m_inSegment = false;
     std::int64_t m_segmentStart = 0;
     std::int64_t m_segmentEnd = 0;

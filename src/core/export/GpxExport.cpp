@@ -1,4 +1,3 @@
-#include <cmath>
 #include <string_view>
 
 #include "export/ExportFile.h"
@@ -11,18 +10,24 @@ namespace pelm {
 namespace {
 
 // GPX 1.1: every located event a waypoint named as the Event command names it, then one track
-// whose segments are the unbroken stretches of fixes. Soundings are no waypoints: a day's
-// thousands would swamp a chart plotter. Elements in the order the schema sets: wpt before
-// trk; ele, time, name within a point.
+// whose segments are the unbroken stretches of fixes, each point with the depth the logger held
+// then in Garmin's TrackPointExtension, which chart plotters and GPX readers take. Soundings are
+// no waypoints: a day's thousands would swamp a chart plotter. No ele: readers take it for a
+// height above sea level, and a log does not tell whether its fixes' elevations are that (GGA)
+// or above the ellipsoid (GGK) or something else again. Elements in the order the schema sets:
+// wpt before trk; time, name, extensions within a point.
 class GpxWriter : public SurveyWriter {
   public:
     void Begin(ExportFile& out) override {
         out.Put(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
             "<gpx version=\"1.1\" creator=\"Pelmlog\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
+            "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\" "
             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
             "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-            "http://www.topografix.com/GPX/1/1/gpx.xsd\">\r\n");
+            "http://www.topografix.com/GPX/1/1/gpx.xsd "
+            "http://www.garmin.com/xmlschemas/TrackPointExtension/v1 "
+            "http://www.garmin.com/xmlschemas/TrackPointExtensionv1.xsd\">\r\n");
     }
 
     void Item(ExportFile& out, const SurveyItem& item) override {
@@ -47,12 +52,14 @@ class GpxWriter : public SurveyWriter {
             p = PutText(p, "</trkseg>\r\n<trkseg>\r\n");
         }
         p = PutPoint(p, "<trkpt", fix.x, fix.y);
-        if (std::isfinite(fix.z)) {
-            p = PutText(p, "<ele>");
-            p = PutFixed(p, fix.z, 0, 2);
-            p = PutText(p, "</ele>");
-        }
         p = PutTime(p, fix.ms);
+        if (fix.depth != 0.0) {
+            p = PutText(p,
+                        "<extensions><gpxtpx:TrackPointExtension>"
+                        "<gpxtpx:depth>");
+            p = PutFixed(p, fix.depth, 0, 2);
+            p = PutText(p, "</gpxtpx:depth></gpxtpx:TrackPointExtension></extensions>");
+        }
         p = PutText(p, "</trkpt>\r\n");
         out.Advance(p);
     }

@@ -20,7 +20,7 @@ bool FixReader::Take(const CPelmData& record, Fix& fix) {
         return false;
     }
     m_kind = kind;
-    fix = {RecordMilliseconds(r.stTime), r.dX, r.dY, static_cast<double>(r.fZ)};
+    fix = {RecordMilliseconds(r.stTime), r.dX, r.dY, static_cast<double>(r.fZ), r.nValue / 100.0};
     return true;
 }
 

@@ -18,6 +18,9 @@ struct Fix {
     double x = 0.0;  // longitude or grid X
     double y = 0.0;  // latitude or grid Y
     double z = 0.0;  // elevation of the fix
+    // The depth the logger held when the fix came; 0 when it held none (no sounder, or its
+    // reader stopped).
+    double depth = 0.0;
 };
 
 // The fixes of a log in order, of one kind: the kind of the first usable fix unless given. A

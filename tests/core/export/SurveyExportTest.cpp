@@ -207,7 +207,7 @@ TEST_F(SurveyExportTest, TheCsvRoundTripsThroughACsvReader) {
 // Fixes at 0 and 1 s, a gap, 9 and 10 s, a gap, and a lone fix at 20 s; a sounding in the
 // first stretch, one in the first gap, an event in the first stretch.
 std::string TrackLog() {
-    return LatLong(0, 0, 0, 2.0, 50.0, 1.5F) + Depth(0, 0, 500, 12.34) + Event(0, 0, 750, 3) +
+    return LatLong(0, 0, 0, 2.0, 50.0, 1.5F, 1234) + Depth(0, 0, 500, 12.34) + Event(0, 0, 750, 3) +
            LatLong(0, 1, 0, 2.0002, 50.0002) + Depth(0, 5, 0, 4.0) +
            LatLong(0, 9, 0, 2.001, 50.001) + LatLong(0, 10, 0, 2.0012, 50.0012) +
            LatLong(0, 20, 0, 2.002, 50.002);
@@ -266,6 +266,46 @@ TEST_F(SurveyExportTest, GeoJsonFollowsRfc7946) {
               nlohmann::json::parse("[[2,50],[2.0002,50.0002]]"));
     EXPECT_EQ(tracks[1].at("properties").at("start"), "2018-06-14T10:00:09.000Z");
     EXPECT_EQ(tracks[1].at("properties").at("end"), "2018-06-14T10:00:10.000Z");
+}
+
+// A track across 180 degrees, eastward and back west, is cut at the meridian each time (RFC 7946,
+// 3.1.9): the step from 179.9998 E, 50 N to 179.9998 W, 50.0002 N crosses halfway, at 50.0001 N,
+// half a second after the first fix. A sounding there sits on the short way round too, on the
+// meridian, which the RFC's longitudes give as -180.
+TEST_F(SurveyExportTest, GeoJsonTracksAreCutAtTheAntimeridian) {
+    const std::string log = LatLong(0, 0, 0, 179.9998, 50.0) + Depth(0, 0, 500, 5.0) +
+                            LatLong(0, 1, 0, -179.9998, 50.0002) +
+                            LatLong(0, 2, 0, -179.9994, 50.0006) +
+                            LatLong(0, 3, 0, 179.9998, 50.0010);
+    const Exported e = Export(log, "out.geojson");
+    ASSERT_EQ(e.result, ExportResult::Done) << e.error;
+    const nlohmann::json doc = nlohmann::json::parse(e.text);
+    std::vector<nlohmann::json> tracks;
+    for (const nlohmann::json& f : doc.at("features")) {
+        if (f.at("properties").at("kind") == "track") tracks.push_back(f);
+        if (f.at("properties").at("kind") == "sounding") {
+            EXPECT_EQ(f.at("geometry").at("coordinates"),
+                      nlohmann::json::parse("[-180.0,50.0001]"));
+        }
+    }
+    ASSERT_EQ(tracks.size(), 3U);
+    const auto coordinates = [&](std::size_t i) {
+        return tracks[i].at("geometry").at("coordinates");
+    };
+    EXPECT_EQ(coordinates(0), nlohmann::json::parse("[[179.9998,50.0],[180.0,50.0001]]"));
+    // From 179.9994 W, 50.0006 N to 179.9998 E, 50.0010 N, 0.0008 degrees west: the meridian
+    // 0.0006 of them, three quarters of the way, at 50.0009 N and 2.75 s.
+    const double latitude = 50.0009;
+    ASSERT_EQ(coordinates(1).size(), 4U);
+    EXPECT_EQ(coordinates(1)[0], nlohmann::json::parse("[-180.0,50.0001]"));
+    EXPECT_EQ(coordinates(1)[2], nlohmann::json::parse("[-179.9994,50.0006]"));
+    EXPECT_DOUBLE_EQ(coordinates(1)[3][0].get<double>(), -180.0);
+    EXPECT_NEAR(coordinates(1)[3][1].get<double>(), latitude, 1e-8);
+    EXPECT_DOUBLE_EQ(coordinates(2)[0][0].get<double>(), 180.0);
+    EXPECT_EQ(tracks[0].at("properties").at("end"), "2018-06-14T10:00:00.500Z");
+    EXPECT_EQ(tracks[1].at("properties").at("start"), "2018-06-14T10:00:00.500Z");
+    EXPECT_EQ(tracks[1].at("properties").at("end"), "2018-06-14T10:00:02.750Z");
+    EXPECT_EQ(tracks[2].at("properties").at("end"), "2018-06-14T10:00:03.000Z");
 }
 
 // Each element's children in the order the GPX 1.1 schema's sequence gives them.
@@ -340,6 +380,16 @@ TEST_F(SurveyExportTest, GpxParsesWithTheSchemasOrder) {
     while (wpt != nullptr && (wpt->type != XML_ELEMENT_NODE || Name(wpt) != "wpt")) wpt = wpt->next;
     ASSERT_NE(wpt, nullptr);
     EXPECT_NEAR(std::stod(Attribute(wpt, "lon")), 2.00015, 1e-9);
+    // The first fix came with a depth of 12.34 m, in the track point extension; the others with
+    // none. No point gives an elevation: the log cannot tell it is above sea level.
+    EXPECT_EQ(counts["ele"], 0);
+    EXPECT_EQ(counts["gpxtpx:depth"] + counts["depth"], 1);
+    EXPECT_NE(
+        e.text.find("<trkpt lat=\"50.00000000\" lon=\"2.00000000\"><time>2018-06-14T10:00:00.000Z"
+                    "</time><extensions><gpxtpx:TrackPointExtension><gpxtpx:depth>12.34"
+                    "</gpxtpx:depth></gpxtpx:TrackPointExtension></extensions></trkpt>"),
+        std::string::npos)
+        << e.text;
     xmlChar* text = xmlNodeGetContent(wpt);
     EXPECT_STREQ(reinterpret_cast<const char*>(text), "2018-06-14T10:00:00.750ZEVENT # 3");
     xmlFree(text);

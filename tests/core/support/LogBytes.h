@@ -45,9 +45,10 @@ inline std::string Depth(int minute, int second, int ms, double depth, double pi
     return LogRecord({0x10, 10, minute, second, ms, pitch, roll, heave,
                       static_cast<std::int16_t>(depth * 100.0 + (depth < 0 ? -0.5 : 0.5)), qa});
 }
+// A fix with the depth the logger held at its time, in centimetres (0: none).
 inline std::string LatLong(int minute, int second, int ms, double longitude, double latitude,
-                           float elevation = 0.0F) {
-    return LogRecord({0x21, 10, minute, second, ms, longitude, latitude, elevation, 0, 0});
+                           float elevation = 0.0F, std::int16_t depthCm = 0) {
+    return LogRecord({0x21, 10, minute, second, ms, longitude, latitude, elevation, depthCm, 0});
 }
 inline std::string Grid(int minute, int second, int ms, double x, double y) {
     return LogRecord({0x20, 10, minute, second, ms, x, y, 0.0F, 0, 0});

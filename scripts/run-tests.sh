@@ -6,7 +6,7 @@
 # runs those tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 jobs=$(nproc)
 
 # Every tracked C++ file as .clang-format lays it out.

@@ -18,7 +18,7 @@ test_packages=(
   nlohmann-json3-dev libxml2-dev libcsv-dev
   xvfb xauth iproute2 systemd
   g++-mingw-w64-x86-64-posix wine wine64 socat
-  dpkg-dev file lintian desktop-file-utils appstream
+  dpkg-dev file lintian desktop-file-utils appstream help2man
 )
 case $purpose in
   run) packages=("${run_packages[@]}") ;;

@@ -17,6 +17,7 @@ fail() {
   failures+=("$*")
 }
 programs=(pelmlog pelmlog-headless pelmlog-sim vetra)
+installed=0
 
 rm -rf "$build/package"
 if ! timeout 300 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package" \
@@ -75,7 +76,9 @@ elif dpkg-query -W -f='${Status}' pelmlog 2>/dev/null | grep -q 'install ok inst
     "the installed package's checks are left out"
 else
   echo "== apt-get install ./$(basename "$deb")"
+  # Removed again even when a check or the script itself fails.
   trap 'remove || exit 1' EXIT
+  installed=1
   export DEBIAN_FRONTEND=noninteractive
   if ! timeout 300 apt-get install -y -qq --no-install-recommends "$PWD/$deb"; then
     fail "the package does not install"
@@ -99,6 +102,11 @@ else
         fail "the manual page of $program has no description"
     done
   fi
+fi
+
+if ((installed)); then
+  trap - EXIT
+  remove || fail "pelmlog could not be removed"
 fi
 
 echo "package stage: $((SECONDS - started)) s"

@@ -5,12 +5,12 @@
 # in this terminal. Ctrl+C, closing the window, or a kill of this script stops everything the
 # demo started. One demo at a time: a second one, while one runs, leaves its log alone and ends.
 #
-#   bash scripts/demo.sh [BUILD-DIR]     (default build/default)
+#   bash scripts/demo.sh [BUILD-DIR]     (default build/programs, the first command's build)
 #
 # PELMLOG_DEMO_DGRAM_PORT changes the datagram port (default 1600, Vetra's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/default}
+build=${1:-build/programs}
 for program in sim/pelmlog-sim src/cli/pelmlog-headless; do
   if [[ ! -x $build/$program ]]; then
     echo "demo: $build/$program is missing; build first (bash scripts/run-pelmlog.sh)" >&2

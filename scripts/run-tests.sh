@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of every C++ file, builds with warnings as errors,
-# and runs every test: once normally, once under AddressSanitizer and UndefinedBehaviorSanitizer;
-# then runs the threaded tests under ThreadSanitizer, proves the core builds and passes its tests
-# with Qt absent, runs each fuzz target for a bounded time, and last cross-builds for Windows and
-# runs those tests under Wine.
+# and runs every test: once normally, then checks the Debian package of that build, then once
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then runs the threaded tests under
+# ThreadSanitizer, proves the core builds and passes its tests with Qt absent, runs each fuzz
+# target for a bounded time, and last cross-builds for Windows and runs those tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 jobs=$(nproc)
 
 # Every tracked C++ file as .clang-format lays it out.
@@ -18,6 +18,10 @@ ctest --preset ci -j"$jobs"
 # The installed service unit's score from systemd's security review (ServiceUnit.* above fails
 # over 2.0).
 grep -h 'Overall exposure level' build/ci/Testing/Temporary/LastTest.log
+
+# The Debian package of that build: lintian, installed with apt, its programs run from /usr/bin,
+# its desktop and AppStream entries validated, removed again.
+bash scripts/check-package.sh build/ci
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"

@@ -47,7 +47,7 @@ std::string SurveyExtensions() {
 constexpr std::string_view kExportUsage =
     "usage: pelmlog export LOG.dlo {raw}\n"
     "       pelmlog export LOG.dlo {survey} [--utm | --utm-zone N[N|S] |\n"
-    "                      --epsg CODE] [--max-gap SECONDS]\n"
+    "                      --epsg CODE | --crs EPSG:CODE] [--max-gap SECONDS]\n"
     "  writes every record of LOG.dlo as the Export command does: a Tidewicker HEX dump when\n"
     "  the extension of OUT contains \"hex\", else a Tidewicker ASCII sounding list.\n"
     "  {extensions} get each sounding with the position at its time, interpolated\n"
@@ -57,6 +57,8 @@ constexpr std::string_view kExportUsage =
     "  --utm-zone N[N|S]     project to WGS 84 / UTM zone N (1 to 60), north or south (default:\n"
     "                        the hemisphere of the first fix)\n"
     "  --epsg CODE           project to the projected coordinate system EPSG:CODE\n"
+    "  --crs EPSG:CODE       name the projected system a grid log's X and Y are in, without\n"
+    "                        converting them: GeoJSON carries it, a CSV gets NAME.prj\n"
     "  --max-gap SECONDS     join fixes at most this far apart (default 3, up to 86400); a\n"
     "                        sounding across a longer gap has no position\n";
 
@@ -105,9 +107,10 @@ std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
         const std::string value = hasValue ? args[i + 1] : std::string();
         const std::string given = hasValue ? ", not \"" + value + "\"" : std::string();
         Coordinates& coordinates = request.options.coordinates;
-        const bool projection = arg == "--utm" || arg == "--utm-zone" || arg == "--epsg";
+        const bool projection =
+            arg == "--utm" || arg == "--utm-zone" || arg == "--epsg" || arg == "--crs";
         if (projection && projected) {
-            refusal = "give one of --utm, --utm-zone and --epsg";
+            refusal = "give one of --utm, --utm-zone, --epsg and --crs";
             return std::nullopt;
         }
         if (arg == "--utm") {
@@ -127,6 +130,17 @@ std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
             }
             coordinates.kind = Coordinates::Kind::Epsg;
             coordinates.epsg = *code;
+            ++i;
+        } else if (arg == "--crs") {
+            const bool named =
+                value.size() > 5 && (value.starts_with("EPSG:") || value.starts_with("epsg:"));
+            const std::optional<int> code =
+                named ? NumberIn(value.substr(5), 1, 999999) : std::nullopt;
+            if (!code) {
+                refusal = "--crs needs an EPSG code written EPSG:CODE" + given;
+                return std::nullopt;
+            }
+            coordinates.gridEpsg = *code;
             ++i;
         } else if (arg == "--max-gap") {
             const std::optional<double> seconds =
@@ -190,7 +204,7 @@ void PrintSummary(const std::string& path, const SurveySummary& summary, std::os
 int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     const ExportFormat& format = ExportFormatForName(request.outPath);
     if (!format.survey && request.surveyOptions) {
-        err << "pelmlog export: --utm, --utm-zone, --epsg and --max-gap are for "
+        err << "pelmlog export: --utm, --utm-zone, --epsg, --crs and --max-gap are for "
             << SurveyExtensions() << " exports\n";
         return 2;
     }

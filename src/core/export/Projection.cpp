@@ -15,8 +15,9 @@ struct Projection::Handles {
     }
 };
 
-Projection::Projection(std::unique_ptr<Handles> handles, int epsg, std::string name)
-    : m_handles(std::move(handles)), m_epsg(epsg), m_name(std::move(name)) {}
+Projection::Projection(std::unique_ptr<Handles> handles, int epsg, std::string name,
+                       std::string wkt)
+    : m_handles(std::move(handles)), m_epsg(epsg), m_name(std::move(name)), m_wkt(std::move(wkt)) {}
 
 Projection::~Projection() = default;
 
@@ -38,6 +39,10 @@ std::unique_ptr<Projection> Projection::ToEpsg(int code, std::string& error) {
     const bool projected = proj_get_type(crs) == PJ_TYPE_PROJECTED_CRS;
     const char* crsName = proj_get_name(crs);
     std::string name = crsName != nullptr ? crsName : target;
+    // One line, as .prj files hold it.
+    const char* const options[] = {"MULTILINE=NO", nullptr};
+    const char* wktText = proj_as_wkt(handles->context, crs, PJ_WKT1_GDAL, options);
+    std::string wkt = wktText != nullptr ? wktText : "";
     proj_destroy(crs);
     if (!projected) {
         error = target + " (" + name + ") is not a projected coordinate system.";
@@ -54,7 +59,8 @@ std::unique_ptr<Projection> Projection::ToEpsg(int code, std::string& error) {
         return nullptr;
     }
     handles->transform = ordered;
-    return std::unique_ptr<Projection>(new Projection(std::move(handles), code, std::move(name)));
+    return std::unique_ptr<Projection>(
+        new Projection(std::move(handles), code, std::move(name), std::move(wkt)));
 }
 
 bool Projection::Forward(double longitude, double latitude, double& easting,

@@ -21,14 +21,17 @@ class Projection {
     int Epsg() const { return m_epsg; }
     // The system's name, e.g. "WGS 84 / UTM zone 32N".
     const std::string& Name() const { return m_name; }
+    // Its definition in well-known text (WKT 1, with its EPSG code), as .prj files hold it.
+    const std::string& Wkt() const { return m_wkt; }
 
   private:
     struct Handles;
-    Projection(std::unique_ptr<Handles> handles, int epsg, std::string name);
+    Projection(std::unique_ptr<Handles> handles, int epsg, std::string name, std::string wkt);
 
     std::unique_ptr<Handles> m_handles;
     int m_epsg;
     std::string m_name;
+    std::string m_wkt;
 };
 
 // The UTM zone (1 to 60) of a longitude: six-degree bands eastward from 180 W.

@@ -6,8 +6,9 @@ namespace pelm {
 // projected system is refused with the reason.
 struct Projection::Handles {};
 
-Projection::Projection(std::unique_ptr<Handles> handles, int epsg, std::string name)
-    : m_handles(std::move(handles)), m_epsg(epsg), m_name(std::move(name)) {}
+Projection::Projection(std::unique_ptr<Handles> handles, int epsg, std::string name,
+                       std::string wkt)
+    : m_handles(std::move(handles)), m_epsg(epsg), m_name(std::move(name)), m_wkt(std::move(wkt)) {}
 
 Projection::~Projection() = default;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "export/ExportFile.h"
 #include "export/Projection.h"
@@ -22,12 +24,27 @@ bool ChooseCoordinates(const SoundingTrack& track, SurveyFormat format, const Co
     if (asked.kind == Coordinates::Kind::AsLogged) {
         system.kind = grid ? CoordinateSystem::Kind::Grid : CoordinateSystem::Kind::Geographic;
         system.name = grid ? "grid X and Y as logged" : "WGS 84 latitude and longitude";
+        if (!grid) system.wkt = kWgs84Wkt;
         if (grid && format == SurveyFormat::Gpx) {
             error =
                 "GPX holds latitude and longitude, and the log's positions are grid "
                 "coordinates: export them as CSV or GeoJSON.";
             return false;
         }
+        if (asked.gridEpsg == 0) return true;
+        if (!grid) {
+            error =
+                "The log's positions are WGS 84 latitudes and longitudes: a coordinate "
+                "system is named for grid positions only.";
+            return false;
+        }
+        // Only named: the positions stay as logged, the files tell GIS programs their system.
+        const std::unique_ptr<Projection> named = Projection::ToEpsg(asked.gridEpsg, error);
+        if (!named) return false;
+        system.kind = CoordinateSystem::Kind::Projected;
+        system.epsg = asked.gridEpsg;
+        system.name = named->Name() + " (EPSG:" + std::to_string(asked.gridEpsg) + "), as logged";
+        system.wkt = named->Wkt();
         return true;
     }
     if (grid) {
@@ -59,7 +76,33 @@ bool ChooseCoordinates(const SoundingTrack& track, SurveyFormat format, const Co
     system.kind = CoordinateSystem::Kind::Projected;
     system.epsg = epsg;
     system.name = projection->Name() + " (EPSG:" + std::to_string(epsg) + ")";
+    system.wkt = projection->Wkt();
     return true;
+}
+
+// A small file beside the export, put in place whole as the export is.
+bool WriteBeside(const std::string& path, const std::string& logPath, std::string_view text,
+                 std::string& error) {
+    ExportFile file;
+    if (!file.Open(path, logPath, error)) return false;
+    file.Put(text);
+    return file.Commit(error);
+}
+
+// What GIS programs read beside a CSV: the columns' types, and the system's definition.
+bool WriteCsvCompanions(const std::string& path, const std::string& logPath,
+                        const CoordinateSystem& system, std::string& error) {
+    std::filesystem::path beside(path);
+    beside.replace_extension(".csvt");
+    if (!WriteBeside(beside.string(), logPath,
+                     "\"DateTime\",\"Real\",\"Real\",\"Real\",\"Integer\",\"Real\",\"Real\","
+                     "\"Real\",\"String\"\r\n",
+                     error)) {
+        return false;
+    }
+    if (system.wkt.empty()) return true;
+    beside.replace_extension(".prj");
+    return WriteBeside(beside.string(), logPath, system.wkt, error);
 }
 
 std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSystem& system) {
@@ -132,6 +175,9 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
     }
     writer->End(out);
     if (!out.Commit(error)) return ExportResult::Failed;
+    if (format == SurveyFormat::Csv && !WriteCsvCompanions(path, logPath, system, error)) {
+        return ExportResult::Failed;
+    }
     if (summary != nullptr) *summary = counts;
     return ExportResult::Done;
 }

@@ -27,6 +27,9 @@ struct Coordinates {
     int utmZone = 0;            // 1 to 60, with UtmZone
     std::optional<bool> south;  // with UtmZone; nothing: the hemisphere of the first fix
     int epsg = 0;               // with Epsg
+    // With AsLogged: the projected EPSG system a grid log's X and Y are in, named in the files
+    // and not converted (0: none named).
+    int gridEpsg = 0;
 };
 
 struct SurveyExportOptions {
@@ -49,7 +52,9 @@ struct SurveySummary {
 // Writes the soundings of the log's first logSize bytes, each with the position at its time,
 // its events and its track in the format, streaming: the log is read, never held. As the raw
 // export does, it writes a scratch file beside path that replaces path only when all of it is
-// written, and refuses the same targets. On Failed, error says why, naming the file.
+// written, and refuses the same targets. A CSV gets two files beside it for GIS programs: the
+// columns' types (NAME.csvt) and, where the system is known, its definition (NAME.prj). On
+// Failed, error says why, naming the file.
 ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
                           const std::string& path, SurveyFormat format,
                           const SurveyExportOptions& options, ProgressWindow* progress,

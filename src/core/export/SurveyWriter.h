@@ -18,7 +18,18 @@ struct CoordinateSystem {
     // Projected only: the system's EPSG code and name.
     int epsg = 0;
     std::string name;
+    // The system in the well-known text GIS programs read beside a CSV (a .prj file, in the
+    // WKT 1 form with the EPSG code, which they recognise by it); empty for grid coordinates of
+    // no named system.
+    std::string wkt;
 };
+
+// WGS 84 latitude and longitude in that text.
+inline constexpr const char* kWgs84Wkt =
+    "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,"
+    "AUTHORITY[\"EPSG\",\"7030\"]],AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0,"
+    "AUTHORITY[\"EPSG\",\"8901\"]],UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\","
+    "\"9122\"]],AXIS[\"Latitude\",NORTH],AXIS[\"Longitude\",EAST],AUTHORITY[\"EPSG\",\"4326\"]]";
 
 // One export format. The soundings and events come first, in log order; then, for a format
 // that wants it, the track: every fix in log order, each gap in it starting a new segment.

@@ -192,7 +192,9 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
         {{"--max-gap", "nan"}, "--max-gap needs a number of seconds from 0 to 86400, not \"nan\""},
         {{"--max-gap"}, "--max-gap needs a number of seconds"},
         {{"--epsg", "utm"}, "--epsg needs the whole number of an EPSG code"},
-        {{"--utm", "--epsg", "32632"}, "give one of --utm, --utm-zone and --epsg"},
+        {{"--utm", "--epsg", "32632"}, "give one of --utm, --utm-zone, --epsg and --crs"},
+        {{"--crs", "25832"}, "--crs needs an EPSG code written EPSG:CODE, not \"25832\""},
+        {{"--crs", "EPSG:25832", "--epsg", "32632"}, "give one of --utm, --utm-zone, --epsg"},
         {{"--datum", "x"}, "unknown option \"--datum\""},
     };
     for (const auto& r : refused) {
@@ -208,6 +210,9 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
     EXPECT_NE(error.str().find("are for .csv, .geojson and .gpx exports"), std::string::npos);
     EXPECT_EQ(ExportMain({log, (dir / "no.gpx").string(), "--utm"}, quiet, error), 1);
     EXPECT_NE(error.str().find("pelmlog export: GPX holds WGS 84"), std::string::npos);
+    EXPECT_EQ(ExportMain({log, (dir / "no.geojson").string(), "--crs", "EPSG:25832"}, quiet, error),
+              1);
+    EXPECT_NE(error.str().find("named for grid positions only"), std::string::npos);
     for (const char* name : {"no.geojson", "no.s2k", "no.gpx"})
         EXPECT_FALSE(fs::exists(dir / name));
     fs::remove_all(dir);

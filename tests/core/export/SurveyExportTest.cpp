@@ -430,6 +430,42 @@ TEST_F(SurveyExportTest, UtmMatchesProjsOwnTestDataWithinAMillimetre) {
         << south.summary.coordinates;
 }
 
+// A grid log whose system the surveyor names keeps its coordinates as logged, and says which
+// they are: the GeoJSON's crs member, the CSV's .prj beside it (the system's well-known text,
+// ending in its EPSG code), and the CSV's column types in its .csvt. A geographic CSV's .prj
+// is WGS 84's.
+TEST_F(SurveyExportTest, AGridLogNamesItsSystemWithoutConvertingIt) {
+    const std::string grid = Grid(0, 0, 0, 500000.0, 6200000.0) + Depth(0, 0, 0, 9.99);
+    SurveyExportOptions named;
+    named.coordinates.gridEpsg = 25832;
+    const Exported geojson = Export(grid, "grid.geojson", named);
+    ASSERT_EQ(geojson.result, ExportResult::Done) << geojson.error;
+    const nlohmann::json doc = nlohmann::json::parse(geojson.text);
+    EXPECT_EQ(doc.at("crs").at("properties").at("name"), "urn:ogc:def:crs:EPSG::25832");
+    EXPECT_EQ(doc.at("features")[0].at("geometry").at("coordinates"),
+              nlohmann::json::parse("[500000.0,6200000.0]"));
+    EXPECT_EQ(geojson.summary.coordinates, "ETRS89 / UTM zone 32N (EPSG:25832), as logged");
+
+    const Exported csv = Export(grid, "grid.csv", named);
+    ASSERT_EQ(csv.result, ExportResult::Done) << csv.error;
+    EXPECT_EQ(ReadCsv(csv.text)[1][1] + "," + ReadCsv(csv.text)[1][2], "500000.000,6200000.000");
+    const std::string prj = ScratchDir::Read(dir.Path("grid.prj"));
+    EXPECT_EQ(prj.rfind("PROJCS[\"ETRS89 / UTM zone 32N\",", 0), 0U) << prj;
+    EXPECT_TRUE(prj.ends_with("AUTHORITY[\"EPSG\",\"25832\"]]")) << prj;
+    EXPECT_EQ(ScratchDir::Read(dir.Path("grid.csvt")),
+              "\"DateTime\",\"Real\",\"Real\",\"Real\",\"Integer\",\"Real\",\"Real\",\"Real\","
+              "\"String\"\r\n");
+
+    ASSERT_EQ(Export(LatLong(0, 0, 0, 2.0, 50.0), "day.csv").result, ExportResult::Done);
+    const std::string wgs84 = ScratchDir::Read(dir.Path("day.prj"));
+    EXPECT_EQ(wgs84.rfind("GEOGCS[\"WGS 84\",", 0), 0U) << wgs84;
+    EXPECT_TRUE(wgs84.ends_with("AUTHORITY[\"EPSG\",\"4326\"]]")) << wgs84;
+    // Grid positions of no named system get no .prj: nothing could be said of them.
+    ASSERT_EQ(Export(grid, "plain.csv").result, ExportResult::Done);
+    EXPECT_FALSE(fs::exists(dir.Path("plain.prj")));
+    EXPECT_TRUE(fs::exists(dir.Path("plain.csvt")));
+}
+
 // Positions that cannot go out as asked: a clear reason, and no file.
 TEST_F(SurveyExportTest, ImpossibleCoordinatesAreRefusedBeforeAnyFile) {
     const std::string geographic = LatLong(0, 0, 0, 2.0, 50.0) + Depth(0, 0, 0, 1.0);
@@ -441,6 +477,10 @@ TEST_F(SurveyExportTest, ImpossibleCoordinatesAreRefusedBeforeAnyFile) {
     epsg4326.epsg = 4326;
     Coordinates unknown = epsg4326;
     unknown.epsg = 999999;
+    Coordinates gridIn4326;
+    gridIn4326.gridEpsg = 4326;
+    Coordinates gridIn25832;
+    gridIn25832.gridEpsg = 25832;
     const struct {
         std::string log;
         const char* name;
@@ -453,6 +493,8 @@ TEST_F(SurveyExportTest, ImpossibleCoordinatesAreRefusedBeforeAnyFile) {
         {geographic, "d.csv", epsg4326, "EPSG:4326 (WGS 84) is not a projected"},
         {geographic, "e.csv", unknown, "EPSG:999999 is not a coordinate system"},
         {Depth(0, 0, 0, 1.0), "f.csv", fromData, "no position to choose a UTM zone from"},
+        {grid, "g.geojson", gridIn4326, "EPSG:4326 (WGS 84) is not a projected"},
+        {geographic, "h.csv", gridIn25832, "named for grid positions only"},
     };
     for (const auto& c : cases) {
         SurveyExportOptions options;

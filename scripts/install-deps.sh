@@ -19,6 +19,7 @@ test_packages=(
   xvfb xauth iproute2 systemd
   g++-mingw-w64-x86-64-posix wine wine64 socat
   dpkg-dev file lintian desktop-file-utils appstream help2man
+  gdal-bin
 )
 case $purpose in
   run) packages=("${run_packages[@]}") ;;

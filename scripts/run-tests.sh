@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the layout of every C++ file, builds with warnings as errors,
-# and runs every test: once normally, then checks the Debian package of that build, then once
-# under AddressSanitizer and UndefinedBehaviorSanitizer; then runs the threaded tests under
-# ThreadSanitizer, proves the core builds and passes its tests with Qt absent, runs each fuzz
-# target for a bounded time, and last cross-builds for Windows and runs those tests under Wine.
+# and runs every test: once normally, then checks the Debian package of that build and has GDAL
+# read its survey exports, then once under AddressSanitizer and UndefinedBehaviorSanitizer; then
+# runs the threaded tests under ThreadSanitizer, proves the core builds and passes its tests with
+# Qt absent, runs each fuzz target for a bounded time, and last cross-builds for Windows and runs
+# those tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -22,6 +23,10 @@ grep -h 'Overall exposure level' build/ci/Testing/Temporary/LastTest.log
 # The Debian package of that build: lintian, installed with apt, its programs run from /usr/bin,
 # its desktop and AppStream entries validated, removed again.
 bash scripts/check-package.sh build/ci
+
+# The survey exports as GIS programs read them: GDAL's ogrinfo on every format, geographic, UTM
+# and a named grid, each in its coordinate system (about 20 s).
+bash scripts/check-gis-exports.sh build/ci/src/cli/pelmlog-headless build/ci/sim/pelmlog-sim
 
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan -j"$jobs"

@@ -141,12 +141,17 @@ TEST(RecordFormat, ValidityDecidesTheAsciiLineAndTheHexPrefixFollowsTheType) {
 
 // The hand-made digits against the C library, over values where rounding is delicate and over
 // random records of every kind, realistic and arbitrary bit patterns alike.
-// The C library's text as the Linux one writes it. The Windows runtime drops a NaN's sign, which
-// the records' writer keeps on every system (NumberText's cases check the sign itself), so there
-// both texts are compared with it blanked.
+// The Windows runtime drops a NaN's sign, which the records' writer keeps on every system
+// (NumberText's cases check the sign itself): there both texts are compared with each NaN's
+// sign and padding taken out.
 std::string AsOnLinux(std::string text) {
 #ifdef _WIN32
-    for (std::size_t at = 0; (at = text.find("-nan", at)) != std::string::npos;) text[at] = ' ';
+    for (std::size_t at = 0; (at = text.find("nan", at)) != std::string::npos; at += 3) {
+        std::size_t from = at;
+        while (from > 0 && (text[from - 1] == '-' || text[from - 1] == ' ')) --from;
+        text.erase(from, at - from);
+        at = from;
+    }
 #endif
     return text;
 }

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
+#include <cstdio>
 
 namespace {
 
@@ -50,8 +51,23 @@ bool ParseCommandLine(const QStringList& args, CVetraOptions& options, QString& 
     return true;
 }
 
+std::optional<int> AnswerOnTerminal(const QStringList& args) {
+    CVetraOptions options;
+    QString error;
+    if (!ParseCommandLine(args, options, error)) {
+        std::fprintf(stderr, "vetra: %s\n%s", qPrintable(error), qPrintable(CommandLineHelp()));
+        return 2;
+    }
+    if (options.bHelp) {
+        std::fputs(qPrintable(CommandLineHelp()), stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 QString CommandLineHelp() {
     QCommandLineParser parser;
     Describe(parser);
-    return parser.helpText();
+    // Before the application exists the parser knows no program name.
+    return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("vetra"));
 }

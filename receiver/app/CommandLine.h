@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 #include <QStringList>
 
@@ -15,3 +17,7 @@ bool ParseCommandLine(const QStringList& args, CVetraOptions& options, QString& 
 
 // The usage text printed for --help.
 QString CommandLineHelp();
+
+// What the terminal is told instead of starting: the usage for --help (exit code 0), the reason
+// and the usage for a bad command line (2); nothing when Vetra is to start. Needs no display.
+std::optional<int> AnswerOnTerminal(const QStringList& args);

@@ -19,18 +19,13 @@ CVetraApp::CVetraApp() {
 CVetraApp::~CVetraApp() = default;
 
 bool CVetraApp::InitInstance(const QStringList& args) {
+    if (const std::optional<int> answered = AnswerOnTerminal(args)) {
+        m_nExitCode = *answered;
+        return false;
+    }
     CVetraOptions options;
     QString error;
-    if (!ParseCommandLine(args, options, error)) {
-        std::fprintf(stderr, "vetra: %s\n%s", qPrintable(error), qPrintable(CommandLineHelp()));
-        m_nExitCode = 2;
-        return false;
-    }
-    if (options.bHelp) {
-        std::fputs(qPrintable(CommandLineHelp()), stdout);
-        m_nExitCode = 0;
-        return false;
-    }
+    ParseCommandLine(args, options, error);
 
     m_pMainFrame = std::make_unique<CMainFrame>(options.nPort);
     CVetraDoc* pDoc = m_pMainFrame->GetDoc();

@@ -76,4 +76,17 @@ bool Projection::Forward(double longitude, double latitude, double& easting,
     return true;
 }
 
+bool Projection::Inverse(double easting, double northing, double& longitude,
+                         double& latitude) const {
+    const PJ_COORD out =
+        proj_trans(m_handles->transform, PJ_INV, proj_coord(easting, northing, 0.0, 0.0));
+    if (!std::isfinite(out.lp.lam) || !std::isfinite(out.lp.phi) || out.lp.lam == HUGE_VAL) {
+        proj_errno_reset(m_handles->transform);
+        return false;
+    }
+    longitude = out.lp.lam;
+    latitude = out.lp.phi;
+    return true;
+}
+
 }  // namespace pelm

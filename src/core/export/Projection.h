@@ -18,6 +18,8 @@ class Projection {
 
     // Easting and northing of the point; false when it cannot be projected.
     bool Forward(double longitude, double latitude, double& easting, double& northing) const;
+    // Longitude and latitude of a projected point; false when it cannot be carried back.
+    bool Inverse(double easting, double northing, double& longitude, double& latitude) const;
     int Epsg() const { return m_epsg; }
     // The system's name, e.g. "WGS 84 / UTM zone 32N".
     const std::string& Name() const { return m_name; }

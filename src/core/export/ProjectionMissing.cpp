@@ -22,4 +22,8 @@ bool Projection::Forward(double, double, double&, double&) const {
     return false;
 }
 
+bool Projection::Inverse(double, double, double&, double&) const {
+    return false;
+}
+
 }  // namespace pelm

@@ -7,6 +7,7 @@
 #include "display/ChartTransform.h"
 #include "document/Reading.h"
 #include "document/SurveyStatus.h"
+#include "lines/LineLogger.h"
 
 namespace pelm {
 
@@ -64,6 +65,8 @@ struct DocSnapshot {
     // readout; when they came is in status (lastDepthTick, lastFixTick).
     std::optional<Reading> lastSounding;
     std::optional<Reading> lastFix;
+    // The active survey line, where the vessel stands against it, and the runs logged.
+    LineStatus lines;
 
     // The text a text-mode view shows.
     const std::string& DisplayText() const { return textMode == 0 ? positionText : depthText; }

@@ -17,6 +17,7 @@
 #include "document/PelmData.h"
 #include "document/Reading.h"
 #include "document/SurveyStatus.h"
+#include "lines/LineLogger.h"
 #include "parse/PositionSettings.h"
 #include "parse/SounderSettings.h"
 
@@ -90,6 +91,13 @@ struct DocumentState {
     std::optional<Reading> m_lastFix;
     // Sentences whose NMEA checksum does not match are refused on both ports, on request.
     bool m_refuseBadChecksums = false;
+
+    // Survey lines: the plan, the active line and, when logging by line, the runs. Each run
+    // goes to a log of its own in m_lineLogFolder (LineLogging.cpp); a run's log that ended on
+    // a reader waits here to be closed once the lock is released.
+    LineLogger m_lines;
+    std::string m_lineLogFolder;
+    std::unique_ptr<CLogFile> m_endedRunLog;
 
     explicit DocumentState(const DocServices& services);
 };

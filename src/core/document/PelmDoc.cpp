@@ -279,6 +279,7 @@ DocSnapshot CPelmDoc::Snapshot() const {
     s.textMode = m_textMode;
     s.depthCount = m_nDepthCount;
     s.positionCount = m_nPosCount;
+    s.lines = m_lines.Status();
     s.tickCount = m_tickCount;
     s.samplePeriod = m_samplePeriod;
     s.logFile = m_strLogFile;

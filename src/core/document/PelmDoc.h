@@ -133,6 +133,23 @@ class CPelmDoc : private DocumentState {
     void OnGpsParser();
     void OnSounderProperties();
 
+    // Survey lines and logging by line (LineLogging.cpp). A new plan makes its first line
+    // active; choosing a line ends a run under way and lets a line already run be run again.
+    void SetLinePlan(LinePlan plan);
+    LinePlan LinePlanCopy() const;
+    bool SetActiveLine(int index);
+    void NextLine();
+    void PreviousLine();
+    void SetLineLimits(const LineLimits& limits);
+    void SetAutoNextLine(bool on);
+    // Logging by line: each run of a line goes to a log of its own, "L07_run2.dlo", in the
+    // folder of the log the surveyor chose (which is not written itself); nothing is logged
+    // between runs. Any log open is closed first.
+    void StartLoggingByLine(const std::string& chosenLog);
+    // Ends a run under way, its log closed, and logging by line.
+    void StopLoggingByLine();
+    std::vector<LineRun> LineRuns() const;
+
     // Waypoint commands of File > WayPoints (WaypointCommands.cpp).
     void OnWaypointLoad();
     void OnWaypointEnter();
@@ -176,6 +193,13 @@ class CPelmDoc : private DocumentState {
     int GpsIdleWakeMs() const;
     // Takes the log's records to disk now, as CloseLog does; with the lock held.
     void CloseLogLocked();
+    // A fix against the active line: a run's log opened or closed as the line logging says;
+    // with the lock held.
+    void TakeFixForLines(const UtcTime& time, double x, double y);
+    void OpenRunLogLocked();
+    void EndRunLogLocked();
+    // Closes a run's log that ended on a reader, without the lock: its flush may take a while.
+    void CloseEndedRunLog();
     // A socket for the sounding datagrams; with the lock held. True when it failed.
     bool CreateDgramSocketLocked(int port);
 

@@ -130,6 +130,7 @@ void CPelmDoc::OnGpsLine(std::string line) {
         m_gpsHandlerIdle = true;
         syncDue = m_logSyncDue;
     }
+    CloseEndedRunLog();
     Sound(beeps);
     if (syncDue) SyncLog();
 }
@@ -254,7 +255,10 @@ void CPelmDoc::LogSounding(const Reading& sounding) {
     m_pRecord->SetDepth(sounding.depth, sounding.pitch, sounding.roll, sounding.heave, sounding.qa,
                         sounding.time);
     ReadingAccepted(sounding);
-    if (m_bLogging && AppendRecordToLog()) ++m_nDepthCount;
+    if (m_bLogging && AppendRecordToLog()) {
+        ++m_nDepthCount;
+        m_lines.CountSoundingLogged();
+    }
     m_depthTimeout = 500;
     UpdateAllViews(kHintDepth);
 }
@@ -266,6 +270,7 @@ int CPelmDoc::ParsePosition(const std::string& line) {
         auto lock = Lock();
         code = TakePosition(line, beeps);
     }
+    CloseEndedRunLog();
     Sound(beeps);
     return code;
 }
@@ -291,7 +296,11 @@ int CPelmDoc::TakePosition(const std::string& line, Beeps& beeps) {
         ++beeps.fixes;
     }
     AddTrackPoint(m_pRecord->TrackPoint(), m_parser.m_geographic);
-    if (m_bLogging && AppendRecordToLog()) ++m_nPosCount;
+    TakeFixForLines(now, fix.x, fix.y);
+    if (m_bLogging && AppendRecordToLog()) {
+        ++m_nPosCount;
+        m_lines.CountFixLogged(UtcMilliseconds(now), {fix.x, fix.y});
+    }
     m_positionTimeout = kPositionTimeoutTicks;
     UpdateAllViews(kHintPosition);
     return kFixAccepted;

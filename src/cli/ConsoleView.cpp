@@ -1,5 +1,6 @@
 #include "ConsoleView.h"
 
+#include "LineStatusJson.h"
 #include "document/PelmDoc.h"
 #include "shell/StatusReport.h"
 
@@ -15,6 +16,8 @@ void ConsoleView::Show(CPelmDoc& doc, const std::string& counts) {
     // Why lines are refused, for a surveyor who sees no depth or no fix.
     if (shown.status.echo.Refused() > 0) line += " | Sounder " + RefusalSummary(shown.status.echo);
     if (shown.status.gps.Refused() > 0) line += " | GPS " + RefusalSummary(shown.status.gps);
+    const std::string lineStatus = LineStatusText(shown.lines);
+    if (!lineStatus.empty()) line += " | " + lineStatus;
     if (!counts.empty()) line += " | " + counts;
 
     if (m_terminal) {

@@ -6,8 +6,10 @@
 #include "ConsoleView.h"
 #include "ExportMain.h"
 #include "JsonFeed.h"
+#include "LineStatusJson.h"
 #include "LoggerOptions.h"
 #include "PortStatusJson.h"
+#include "document/LinePlanFile.h"
 #include "document/PelmDoc.h"
 #include "platform/Console.h"
 #include "platform/LogFiles.h"
@@ -37,6 +39,48 @@ class ConsoleFrame : public FrameWindow {
     std::string m_counts;
 };
 
+// The run list beside the log the surveyor chose: "survey.dlo" gives "survey_runs.csv".
+std::string RunListPath(const std::string& chosenLog) {
+    std::string base = chosenLog;
+    const std::size_t slash = base.find_last_of("/\\");
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+    return base + "_runs.csv";
+}
+
+// The plan of --lines and its active line, with the limits given; false after saying why.
+bool TakeLinePlan(const LoggerOptions& options, const SurveySetup& setup, CPelmDoc& doc,
+                  std::ostream& err) {
+    std::string error;
+    auto plan = LoadLinePlan(options.linesFile, error);
+    if (!plan) {
+        err << "pelmlog-headless: " << error << "\n";
+        return false;
+    }
+    const int count = static_cast<int>(plan->lines.size());
+    if (options.activeLine > count) {
+        err << "pelmlog-headless: --active " << options.activeLine << ": " << options.linesFile
+            << " has " << count << (count == 1 ? " line" : " lines") << ".\n";
+        return false;
+    }
+    if (plan->geographic != setup.parser.m_geographic) {
+        err << "pelmlog-headless: " << options.linesFile << " holds "
+            << (plan->geographic ? "WGS 84 positions" : "grid positions") << " but the GPS gives "
+            << (setup.parser.m_geographic ? "WGS 84" : "grid")
+            << " positions: the lines cannot be steered by.\n";
+        return false;
+    }
+    LineLimits limits;
+    if (options.onLineDistance > 0) limits.onLineDistance = options.onLineDistance;
+    if (options.runIn >= 0) limits.runIn = options.runIn;
+    if (options.runOut >= 0) limits.runOut = options.runOut;
+    doc.SetLinePlan(std::move(*plan));
+    doc.SetLineLimits(limits);
+    doc.SetAutoNextLine(options.autoNextLine);
+    if (options.activeLine > 0) doc.SetActiveLine(options.activeLine - 1);
+    return true;
+}
+
 }  // namespace
 
 int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -64,6 +108,7 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     JsonFeed json(WriteOutputWithoutWaiting,
                   [&ui](const std::string& text) { ui.ShowMessage(text); });
     PortStatusFeed portStatus([&json](const std::string& line) { json.Queue(line); });
+    LineStatusFeed lineStatus([&json](const std::string& line) { json.Queue(line); });
     SystemClock clock;
     UdpNetwork network;
     HintQueue hints([](int) {}, nullptr);
@@ -83,8 +128,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     if (!notice.empty()) err << "pelmlog-headless: " << notice << "\n";
     options.ApplyTo(setup);
+    if (!options.linesFile.empty() && !TakeLinePlan(options, setup, doc, err)) return 1;
     // Logging is on before the first line can arrive.
-    if (!options.logFile.empty()) {
+    if (options.logByLine) {
+        doc.StartLoggingByLine(options.logFile);
+    } else if (!options.logFile.empty()) {
         if (!doc.OpenLog(options.logFile)) return 1;
         doc.OnLogging();
     }
@@ -101,12 +149,24 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         frame.OnTimer(&doc);
         hints.Drain();
         if (options.json) portStatus.Poll(doc);
+        if (options.json) lineStatus.Poll(doc);
         json.Flush();
         view.Show(doc, window.m_counts);
     }
     frame.OnDestroy();
+    int code = 0;
+    if (options.logByLine) {
+        // A run under way ends with the logger, its log closed, and is listed as it stands.
+        doc.StopLoggingByLine();
+        if (options.json) lineStatus.Poll(doc);
+        const std::string path = RunListPath(options.logFile);
+        if (!SaveRunList(path, doc.LineRuns(), error)) {
+            err << "pelmlog-headless: " << error << "\n";
+            code = 1;
+        }
+    }
     if (options.json) ui.ShowMessage(json.Finish());
-    return 0;
+    return code;
 }
 
 }  // namespace pelm

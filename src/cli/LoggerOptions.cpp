@@ -34,7 +34,29 @@ constexpr const char* kHeadlessUsage =
     "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
     "  --refuse-bad-checksums    refuse every sentence, on either port, whose NMEA checksum\n"
     "                            (*hh) does not match its bytes; sentences without one are\n"
-    "                            taken (default: take them, counting the bad checksums)\n";
+    "                            taken (default: take them, counting the bad checksums)\n"
+    "survey lines:\n"
+    "  --lines FILE.csv          steer by the survey lines of FILE (a line plan: CSV, a row\n"
+    "                            \"coordinates,WGS 84\" or \"coordinates,grid\", the header\n"
+    "                            \"name,start_x,start_y,end_x,end_y\", then one row a line);\n"
+    "                            the live view and --json (\"type\":\"line\") show the active\n"
+    "                            line, the cross-track error and the distance to its end\n"
+    "  --active N                make line N of the plan (from 1) the active one (default 1)\n"
+    "  --log-by-line             log each run of the active line to a log of its own,\n"
+    "                            LINE_runN.dlo, in the folder of --log FILE.dlo (which itself\n"
+    "                            is not written): a run starts at a fix heading along the line\n"
+    "                            (within 30 degrees, either way) near it from the run-in before\n"
+    "                            its start, and ends past the run-out beyond its end or when\n"
+    "                            the vessel leaves it; nothing is logged between runs. The run\n"
+    "                            list (line, run, start, end, soundings, fixes, length, mean and\n"
+    "                            max |XTE|, log) is written at the end to FILE_runs.csv\n"
+    "  --auto-next-line          make the next line active once a run reaches the end of its\n"
+    "                            line (default: the line stays active, and is not run again\n"
+    "                            until chosen)\n"
+    "  --on-line-distance M      how near the line, in whole metres, counts as on it (default\n"
+    "                            25); a run ends beyond twice this\n"
+    "  --run-in M                start logging M metres before the line's start (default 20)\n"
+    "  --run-out M               stop logging M metres past the line's end (default 20)\n";
 
 constexpr const char* kWindowUsage =
     "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
@@ -210,6 +232,10 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
         int* value;
     } numbers[] = {
         {"--ticks", 0, INT_MAX, &o.ticks},
+        {"--active", 1, 999, &o.activeLine},
+        {"--on-line-distance", 1, 1000, &o.onLineDistance},
+        {"--run-in", 0, 1000, &o.runIn},
+        {"--run-out", 0, 1000, &o.runOut},
         {"--dgram-port", 1, 65535, &o.dgramPort},
         {"--echo-port", 1, kMaxPortNumber, &o.echoPort},
         {"--gps-port", 1, kMaxPortNumber, &o.gpsPort},
@@ -226,6 +252,8 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
          [&](const std::string& v) { return IsFileName(v) && (o.settingsFile = v, true); }},
         {"--log", "a file name",
          [&](const std::string& v) { return IsFileName(v) && (o.logFile = v, true); }},
+        {"--lines", "a file name",
+         [&](const std::string& v) { return IsFileName(v) && (o.linesFile = v, true); }},
         {"--dgram-address", "a numeric IPv4 address such as 192.168.1.20 (no host name)",
          [&](const std::string& v) { return IsDottedQuad(v) && (o.address = v, true); }},
         {"--port", "N=DEVICE with N from 1 to 50",
@@ -257,10 +285,14 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
         // The window has no tick count to stop after.
         const auto number =
             std::find_if(std::begin(numbers), std::end(numbers), [&](const auto& option) {
-                return arg == option.name && (headless || option.value != &o.ticks);
+                return arg == option.name &&
+                       (headless || (option.value != &o.ticks && option.value != &o.activeLine &&
+                                     option.value != &o.onLineDistance &&
+                                     option.value != &o.runIn && option.value != &o.runOut));
             });
-        const auto text = std::find_if(std::begin(texts), std::end(texts),
-                                       [&](const auto& option) { return arg == option.name; });
+        const auto text = std::find_if(std::begin(texts), std::end(texts), [&](const auto& option) {
+            return arg == option.name && (headless || arg != "--lines");
+        });
         if (number != std::end(numbers)) {
             const auto value =
                 hasValue ? NumberIn(args[i + 1], number->lowest, number->highest) : std::nullopt;
@@ -279,6 +311,10 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
             o.json = true;
         } else if (arg == "--refuse-bad-checksums" && headless) {
             o.refuseBadChecksums = true;
+        } else if (arg == "--log-by-line" && headless) {
+            o.logByLine = true;
+        } else if (arg == "--auto-next-line" && headless) {
+            o.autoNextLine = true;
         } else if (arg == "--help" || arg == "-h") {
             out << usage;
             parsed.exitCode = 0;
@@ -291,6 +327,16 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
             parsed.exitCode = 2;
             return parsed;
         }
+    }
+    // The runs' logs go beside the log chosen; line options without a plan are a slip.
+    if (o.logByLine && (o.linesFile.empty() || o.logFile.empty())) {
+        return refuse(
+            "--log-by-line needs --lines FILE.csv and --log FILE.dlo (the runs' logs "
+            "go in its folder)");
+    }
+    if (o.linesFile.empty() && (o.activeLine > 0 || o.autoNextLine)) {
+        return refuse(std::string(o.activeLine > 0 ? "--active" : "--auto-next-line") +
+                      " needs --lines FILE.csv");
     }
     return parsed;
 }

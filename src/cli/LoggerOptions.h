@@ -45,6 +45,15 @@ struct LoggerOptions {
     std::optional<NmeaDepthTarget> nmeaDepth;
     bool json = false;
     bool refuseBadChecksums = false;
+    // Survey lines: the plan, the active line (from 1), logging by line and its distances in
+    // metres (-1: the logger's own).
+    std::string linesFile;
+    int activeLine = 0;
+    bool logByLine = false;
+    bool autoNextLine = false;
+    int onLineDistance = -1;
+    int runIn = -1;
+    int runOut = -1;
 
     // Puts what was given over the set-up from the settings file or a new document; whether
     // any option changed it.
@@ -53,8 +62,9 @@ struct LoggerOptions {
 
 // The options, or the exit code when the command line ends the program here: 0 after --help
 // (written to out), 2 after saying on err which option or value is wrong. The window also takes
-// the settings file as a plain argument; --json, --ticks and --refuse-bad-checksums are the
-// headless logger's alone (the window keeps the last in its profile).
+// the settings file as a plain argument; --json, --ticks, --refuse-bad-checksums and the
+// survey line options are the headless logger's alone (the window keeps
+// --refuse-bad-checksums in its profile).
 struct ParsedOptions {
     LoggerOptions options;
     std::optional<int> exitCode;

@@ -44,6 +44,14 @@ const char* const kSimHelp =
     "  --origin LAT,LON     start of the first survey line in decimal degrees, south and west\n"
     "                       negative, LAT -80 to 84, LON -180 to 180 (default 54.33,10.16);\n"
     "                       ten 400 m lines 20 m apart run north, stepping east, then back\n"
+    "  --line-length M      length of each survey line, 10 to 100000 (default 400)\n"
+    "  --line-spacing M     distance between the lines, 2 to 10000 (default 20); the boat\n"
+    "                       turns from one to the next on a half circle of this across\n"
+    "  --line-count N       number of lines, 1 to 999 (default 10)\n"
+    "  --lines-out FILE     write the survey lines as a line plan for the logger (CSV: a row\n"
+    "                       \"coordinates,WGS 84\", or \"coordinates,grid,EPSG:326NN\" for the\n"
+    "                       grid layouts, the header \"name,start_x,start_y,end_x,end_y\", then\n"
+    "                       L01, L02 ... each the way the boat first runs it)\n"
     "  --speed M/S          boat speed, 0.1 to 20 (default 2)\n"
     "  --seed N             seed of the noise and faults, 0 to 18446744073709551615: the same\n"
     "                       seed and options give the same bytes (default: a new one each run,\n"
@@ -176,6 +184,9 @@ std::map<std::string, OptionReader::Valued> OptionReader::ValuedOptions() {
         {"--depth-rate", decimal(0.1, 100, [&o](double v) { o.depthRate = v; })},
         {"--fix-rate", decimal(0.1, 20, [&o](double v) { o.fixRate = v; })},
         {"--speed", decimal(0.1, 20, [&o](double v) { o.speed = v; })},
+        {"--line-length", decimal(10, 100000, [&o](double v) { o.block.lineLength = v; })},
+        {"--line-spacing", decimal(2, 10000, [&o](double v) { o.block.lineSpacing = v; })},
+        {"--line-count", whole(1, 999, [&o](long v) { o.block.lineCount = static_cast<int>(v); })},
         {"--fault-rate", decimal(0, 1, [&o](double v) { o.faultRate = v; })},
         {"--dropout", decimal(0.1, 600, [&o](double v) { o.dropout = v; })},
         {"--duration", decimal(0.1, 1e7, [&o](double v) { o.duration = v; })},
@@ -228,6 +239,7 @@ std::map<std::string, OptionReader::Valued> OptionReader::ValuedOptions() {
         {"--echo-link", text("a path for the link", o.echoLink)},
         {"--gps-link", text("a path for the link", o.gpsLink)},
         {"--truth", text("a file name", o.truthPath)},
+        {"--lines-out", text("a file name", o.linesOutPath)},
         {"--replay", text("a file name", o.replayPath)},
     };
 }

@@ -9,6 +9,7 @@
 #include "Geodesy.h"
 #include "GpsSentences.h"
 #include "SounderSentences.h"
+#include "SurveyTrack.h"
 
 namespace pelm::sim {
 
@@ -32,6 +33,8 @@ struct SimOptions {
     // Kiel Fjord.
     Geographic origin{54.33, 10.16};
     double speed = 2.0;
+    SurveyTrack::Block block;
+    std::string linesOutPath;
     std::optional<std::uint64_t> seed;
 
     FaultSet faults;

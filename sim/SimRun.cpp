@@ -13,6 +13,7 @@
 #include "DevicePort.h"
 #include "EchoSounder.h"
 #include "GpsReceiver.h"
+#include "LinesOut.h"
 #include "Pacing.h"
 #include "PortLink.h"
 #include "PtyPair.h"
@@ -77,7 +78,10 @@ bool OpenPort(Channel& ch, const std::string& devicePath, const std::string& lin
 class Run {
   public:
     Run(const SimOptions& options, std::ostream& out, std::ostream& err)
-        : m_o(options), m_out(out), m_err(err), m_scene(options.origin, options.speed) {}
+        : m_o(options),
+          m_out(out),
+          m_err(err),
+          m_scene(options.origin, options.speed, options.block) {}
 
     int Go();
 
@@ -187,6 +191,12 @@ bool Run::Prepare() {
     }
     std::string error;
     if (!m_o.truthPath.empty() && !m_truth.Open(m_o.truthPath, error)) return Fail(error);
+    // The lines are in place before the ports are announced, so a logger started on the
+    // announcement finds them.
+    if (!m_o.linesOutPath.empty() &&
+        !WriteLinesFile(m_o.linesOutPath, LinesText(m_scene, IsGeographic(m_o.gpsLayout)), error)) {
+        return Fail(error);
+    }
     return true;
 }
 

@@ -15,8 +15,8 @@ double Swell(double seconds, double amplitude, double period) {
 
 }  // namespace
 
-SurveyScene::SurveyScene(Geographic origin, double speed)
-    : m_origin(origin), m_zone(UtmZone(origin.longitude)), m_track(SurveyTrack::Block{}, speed) {}
+SurveyScene::SurveyScene(Geographic origin, double speed, SurveyTrack::Block block)
+    : m_origin(origin), m_zone(UtmZone(origin.longitude)), m_track(block, speed) {}
 
 Geographic SurveyScene::Position(double seconds) const {
     const TrackPoint p = Local(seconds);

@@ -9,11 +9,17 @@ namespace pelm::sim {
 // UTM grid of the block's origin, and how much water lies under it.
 class SurveyScene {
   public:
-    SurveyScene(Geographic origin, double speed);
+    SurveyScene(Geographic origin, double speed, SurveyTrack::Block block = {});
 
     TrackPoint Local(double seconds) const { return m_track.At(seconds); }
     Geographic Position(double seconds) const;
     GridPoint Grid(double seconds) const;
+    const SurveyTrack& Track() const { return m_track; }
+    // A point of the block on the globe, and on the UTM grid of the block's origin.
+    Geographic Place(TrackPoint p) const { return OffsetFrom(m_origin, p.east, p.north); }
+    GridPoint GridPlace(TrackPoint p) const { return ToUtm(Place(p), m_zone); }
+    int Zone() const { return m_zone; }
+    bool South() const { return m_origin.latitude < 0.0; }
     // The boat on the swell: heave in metres, pitch and roll in degrees.
     struct Motion {
         double heave;

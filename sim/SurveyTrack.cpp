@@ -37,11 +37,24 @@ TrackPoint SurveyTrack::At(double seconds) const {
     double distance = std::fmod(std::max(0.0, m_speed * seconds), 2.0 * block);
     // The second half of each cycle runs the block backwards.
     if (distance > block) distance = 2.0 * block - distance;
-    const BlockPoint p = OnBlock(distance);
+    return Rotated(OnBlock(distance));
+}
+
+TrackPoint SurveyTrack::Rotated(BlockPoint p) const {
     const double heading = m_block.heading * std::numbers::pi / 180.0;
     const double s = std::sin(heading);
     const double c = std::cos(heading);
     return {p.along * s + p.across * c, p.along * c - p.across * s};
+}
+
+TrackPoint SurveyTrack::LineStart(int index) const {
+    const bool outward = index % 2 == 0;
+    return Rotated({outward ? 0.0 : m_block.lineLength, index * m_block.lineSpacing});
+}
+
+TrackPoint SurveyTrack::LineEnd(int index) const {
+    const bool outward = index % 2 == 0;
+    return Rotated({outward ? m_block.lineLength : 0.0, index * m_block.lineSpacing});
 }
 
 }  // namespace pelm::sim

@@ -25,6 +25,11 @@ class SurveyTrack {
     SurveyTrack(Block block, double speed) : m_block(block), m_speed(speed) {}
 
     TrackPoint At(double seconds) const;
+    const Block& Lines() const { return m_block; }
+    // Where line `index` (from 0) starts and ends, run the way the boat first runs it:
+    // the even lines out along the heading, the odd ones back.
+    TrackPoint LineStart(int index) const;
+    TrackPoint LineEnd(int index) const;
 
   private:
     // A point in the block's own frame: along the first line and across to its right.
@@ -33,6 +38,7 @@ class SurveyTrack {
         double across;
     };
     BlockPoint OnBlock(double distance) const;
+    TrackPoint Rotated(BlockPoint p) const;
     double TurnRadius() const { return m_block.lineSpacing / 2.0; }
     double BlockLength() const;
 

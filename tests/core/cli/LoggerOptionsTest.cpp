@@ -138,6 +138,66 @@ TEST(LoggerOptions, TheWindowRefusesAddressesAndFileNamesItCouldNotUse) {
 }
 
 // The help names each sounder format by its number, laid out as every other option.
+// The headless logger steers by a line plan and logs by line; the runs' logs need a folder,
+// given by the log chosen, and the line options need a plan. The window has none of them.
+TEST(LoggerOptions, SurveyLineOptionsAreTheHeadlessLoggersAndNeedAPlan) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const ParsedOptions parsed = ParseLoggerOptions(
+        {"--lines", "plan.csv", "--active", "3", "--log-by-line", "--log", "day/survey.dlo",
+         "--auto-next-line", "--run-in", "0", "--run-out", "35", "--on-line-distance", "8"},
+        LoggerProgram::Headless, out, err);
+    ASSERT_FALSE(parsed.exitCode.has_value()) << err.str();
+    const LoggerOptions& o = parsed.options;
+    EXPECT_EQ(o.linesFile, "plan.csv");
+    EXPECT_EQ(o.activeLine, 3);
+    EXPECT_TRUE(o.logByLine);
+    EXPECT_TRUE(o.autoNextLine);
+    EXPECT_EQ(o.runIn, 0);
+    EXPECT_EQ(o.runOut, 35);
+    EXPECT_EQ(o.onLineDistance, 8);
+
+    const struct {
+        std::vector<std::string> args;
+        LoggerProgram program;
+        const char* message;
+    } refused[] = {
+        {{"--lines", "plan.csv", "--log-by-line"},
+         LoggerProgram::Headless,
+         "pelmlog-headless: --log-by-line needs --lines FILE.csv and --log FILE.dlo (the runs' "
+         "logs go in its folder)\n"},
+        {{"--log", "a.dlo", "--log-by-line"},
+         LoggerProgram::Headless,
+         "pelmlog-headless: --log-by-line needs --lines FILE.csv and --log FILE.dlo (the runs' "
+         "logs go in its folder)\n"},
+        {{"--active", "2"},
+         LoggerProgram::Headless,
+         "pelmlog-headless: --active needs --lines FILE.csv\n"},
+        {{"--lines", "plan.csv", "--active", "0"},
+         LoggerProgram::Headless,
+         "pelmlog-headless: --active needs a whole number from 1 to 999, not \"0\"\n"},
+        {{"--lines", "--log-by-line"},
+         LoggerProgram::Headless,
+         "pelmlog-headless: --lines needs a file name, not \"--log-by-line\"\n"},
+        {{"--lines", "plan.csv", "--run-out", "-5"},
+         LoggerProgram::Headless,
+         "pelmlog-headless: --run-out needs a whole number from 0 to 1000, not \"-5\"\n"},
+    };
+    for (const auto& r : refused) {
+        std::ostringstream refusal;
+        EXPECT_EQ(ParseLoggerOptions(r.args, r.program, out, refusal).exitCode, 2) << r.message;
+        EXPECT_EQ(refusal.str(), r.message);
+    }
+    for (const char* windowless : {"--lines", "--log-by-line", "--active", "--run-in"}) {
+        std::ostringstream refusal;
+        EXPECT_EQ(
+            ParseLoggerOptions({windowless, "1"}, LoggerProgram::Window, out, refusal).exitCode, 2);
+        EXPECT_NE(refusal.str().find(std::string("pelmlog: unknown option \"") + windowless),
+                  std::string::npos)
+            << refusal.str();
+    }
+}
+
 TEST(LoggerOptions, TheHelpListsTheSounderFormats) {
     for (const LoggerProgram program : {LoggerProgram::Window, LoggerProgram::Headless}) {
         std::ostringstream out;

@@ -11,8 +11,9 @@ namespace {
 // CR LF line ends. No field can hold a comma or a quote, so none is quoted.
 class CsvWriter : public SurveyWriter {
   public:
-    explicit CsvWriter(const CoordinateSystem& system)
-        : m_decimals(CoordinateDecimals(system.kind)) {
+    CsvWriter(const CoordinateSystem& system, const std::string& line)
+        : m_decimals(CoordinateDecimals(system.kind)),
+          m_line(line.empty() ? std::string() : "," + line) {
         switch (system.kind) {
             case CoordinateSystem::Kind::Geographic:
                 m_header = "time,latitude,longitude,";
@@ -25,7 +26,8 @@ class CsvWriter : public SurveyWriter {
                 m_header = "time,easting,northing,";
                 break;
         }
-        m_header += "depth,qa,heave,pitch,roll,event\r\n";
+        m_header += "depth,qa,heave,pitch,roll,event";
+        m_header += m_line.empty() ? "\r\n" : ",line\r\n";
     }
 
     void Begin(ExportFile& out) override { out.Put(m_header); }
@@ -57,6 +59,7 @@ class CsvWriter : public SurveyWriter {
             p = PutText(p, ",,,,,");
             p = PutText(p, EventName(item.eventNo));
         }
+        p = PutText(p, m_line);
         *p++ = '\r';
         *p++ = '\n';
         out.Advance(p);
@@ -67,13 +70,16 @@ class CsvWriter : public SurveyWriter {
   private:
     std::string m_header;
     int m_decimals;
+    // ",L07" after each row of a run's log, else empty.
+    std::string m_line;
     bool m_latitudeFirst = false;
 };
 
 }  // namespace
 
-std::unique_ptr<SurveyWriter> MakeCsvWriter(const CoordinateSystem& system) {
-    return std::make_unique<CsvWriter>(system);
+std::unique_ptr<SurveyWriter> MakeCsvWriter(const CoordinateSystem& system,
+                                            const std::string& line) {
+    return std::make_unique<CsvWriter>(system, line);
 }
 
 }  // namespace pelm

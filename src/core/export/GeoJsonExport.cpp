@@ -26,8 +26,10 @@ char* PutTime(char* out, std::int64_t ms) {
 // GIS programs still honour.
 class GeoJsonWriter : public SurveyWriter {
   public:
-    explicit GeoJsonWriter(const CoordinateSystem& system)
-        : m_system(system), m_decimals(CoordinateDecimals(system.kind)) {}
+    GeoJsonWriter(const CoordinateSystem& system, const std::string& line)
+        : m_system(system),
+          m_decimals(CoordinateDecimals(system.kind)),
+          m_line(line.empty() ? std::string() : ",\"line\":\"" + line + "\"") {}
 
     void Begin(ExportFile& out) override {
         out.Put("{\"type\":\"FeatureCollection\",");
@@ -67,6 +69,7 @@ class GeoJsonWriter : public SurveyWriter {
             p = PutText(p, "\",\"time\":");
             p = PutTime(p, item.ms);
         }
+        p = PutText(p, m_line);
         p = PutText(p, "}}");
         out.Advance(p);
     }
@@ -157,6 +160,8 @@ class GeoJsonWriter : public SurveyWriter {
 
     CoordinateSystem m_system;
     int m_decimals;
+    // ,"line":"L07" in each sounding's and event's properties of a run's log, else empty.
+    std::string m_line;
     std::uint64_t m_features = 0;
     std::optional<Fix> m_waiting;
     // The last fix of the line being written.
@@ -168,8 +173,9 @@ class GeoJsonWriter : public SurveyWriter {
 
 }  // namespace
 
-std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system) {
-    return std::make_unique<GeoJsonWriter>(system);
+std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system,
+                                                const std::string& line) {
+    return std::make_unique<GeoJsonWriter>(system, line);
 }
 
 }  // namespace pelm

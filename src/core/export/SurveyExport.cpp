@@ -91,12 +91,13 @@ bool WriteBeside(const std::string& path, const std::string& logPath, std::strin
 
 // What GIS programs read beside a CSV: the columns' types, and the system's definition.
 bool WriteCsvCompanions(const std::string& path, const std::string& logPath,
-                        const CoordinateSystem& system, std::string& error) {
+                        const CoordinateSystem& system, bool lineColumn, std::string& error) {
     std::filesystem::path beside(path);
     beside.replace_extension(".csvt");
     if (!WriteBeside(beside.string(), logPath,
-                     "\"DateTime\",\"Real\",\"Real\",\"Real\",\"Integer\",\"Real\",\"Real\","
-                     "\"Real\",\"String\"\r\n",
+                     std::string("\"DateTime\",\"Real\",\"Real\",\"Real\",\"Integer\",\"Real\","
+                                 "\"Real\",\"Real\",\"String\"") +
+                         (lineColumn ? ",\"String\"\r\n" : "\r\n"),
                      error)) {
         return false;
     }
@@ -105,12 +106,13 @@ bool WriteCsvCompanions(const std::string& path, const std::string& logPath,
     return WriteBeside(beside.string(), logPath, system.wkt, error);
 }
 
-std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSystem& system) {
+std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSystem& system,
+                                         const std::string& line) {
     switch (format) {
         case SurveyFormat::Csv:
-            return MakeCsvWriter(system);
+            return MakeCsvWriter(system, line);
         case SurveyFormat::GeoJson:
-            return MakeGeoJsonWriter(system);
+            return MakeGeoJsonWriter(system, line);
         case SurveyFormat::Gpx:
             break;
     }
@@ -118,6 +120,24 @@ std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSy
 }
 
 }  // namespace
+
+std::string LineOfRunLog(const std::string& logPath) {
+    const std::size_t slash = logPath.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? logPath : logPath.substr(slash + 1);
+    if (!name.ends_with(".dlo")) return {};
+    const std::string stem = name.substr(0, name.size() - 4);
+    const std::size_t run = stem.rfind("_run");
+    if (run == std::string::npos || run == 0 || run + 4 == stem.size() || run > 64) return {};
+    for (std::size_t i = run + 4; i < stem.size(); ++i) {
+        if (stem[i] < '0' || stem[i] > '9') return {};
+    }
+    // Only a name a line plan allows: nothing the CSV or the JSON would have to quote.
+    for (std::size_t i = 0; i < run; ++i) {
+        const auto c = static_cast<unsigned char>(stem[i]);
+        if (c < 32 || c == 127 || c == ',' || c == '"' || c == '\\') return {};
+    }
+    return stem.substr(0, run);
+}
 
 ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
                           const std::string& path, SurveyFormat format,
@@ -138,7 +158,8 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
     }
     ExportFile out;
     if (!out.Open(path, logPath, error)) return ExportResult::Failed;
-    const std::unique_ptr<SurveyWriter> writer = MakeWriter(format, system);
+    const std::string line = LineOfRunLog(logPath);
+    const std::unique_ptr<SurveyWriter> writer = MakeWriter(format, system, line);
     ExportProgress progress(progressWindow, writer->WantsTrack() ? 2U : 1U,
                             std::min(logSize, log.Size()));
     SurveySummary counts;
@@ -175,7 +196,8 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
     }
     writer->End(out);
     if (!out.Commit(error)) return ExportResult::Failed;
-    if (format == SurveyFormat::Csv && !WriteCsvCompanions(path, logPath, system, error)) {
+    if (format == SurveyFormat::Csv &&
+        !WriteCsvCompanions(path, logPath, system, !line.empty(), error)) {
         return ExportResult::Failed;
     }
     if (summary != nullptr) *summary = counts;

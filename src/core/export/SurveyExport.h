@@ -49,6 +49,10 @@ struct SurveySummary {
     std::string coordinates;
 };
 
+// The survey line a run's log is named after, "L07" of ".../L07_run2.dlo" (logging by line
+// names each run's log so); empty for any other log.
+std::string LineOfRunLog(const std::string& logPath);
+
 // Writes the soundings of the log's first logSize bytes, each with the position at its time,
 // its events and its track in the format, streaming: the log is read, never held. As the raw
 // export does, it writes a scratch file beside path that replaces path only when all of it is

@@ -60,8 +60,12 @@ char* PutNumber(char* out, double value, int decimals, const char* missing);
 // Decimals of a coordinate: degrees to 1 mm or better, metres to the millimetre.
 int CoordinateDecimals(CoordinateSystem::Kind kind);
 
-std::unique_ptr<SurveyWriter> MakeCsvWriter(const CoordinateSystem& system);
-std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system);
+// With a survey line's name (a run's log), each sounding and event carries it: a "line" column
+// last in CSV, a "line" property in GeoJSON. Without one the output is as before.
+std::unique_ptr<SurveyWriter> MakeCsvWriter(const CoordinateSystem& system,
+                                            const std::string& line = {});
+std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system,
+                                                const std::string& line = {});
 // Only for longitude and latitude, which is all GPX holds.
 std::unique_ptr<SurveyWriter> MakeGpxWriter();
 

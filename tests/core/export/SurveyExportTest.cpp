@@ -567,5 +567,61 @@ TEST(SurveyExportCommand, TheExportCommandAsksHowAndWritesTheFormatOfTheName) {
     f.doc->CloseLog();
 }
 
+// A run's log, named after its survey line by logging by line, gives the line to each sounding
+// and event: a last CSV column and a GeoJSON property. Any other name gives none.
+TEST_F(SurveyExportTest, ARunsLogCarriesItsLineOnEachSounding) {
+    const std::string logPath =
+        dir.Write("L07_run2.dlo", LatLong(0, 0, 0, 2.0, 50.0) + Depth(0, 0, 500, 12.34) +
+                                      Event(0, 0, 750, 3) + LatLong(0, 1, 0, 2.0002, 50.0002));
+    std::string error;
+    const std::string csvPath = dir.Path("run.csv");
+    ASSERT_EQ(
+        ExportSurvey(logPath, CLogFile::kWholeFile, csvPath, SurveyFormat::Csv, {}, nullptr, error),
+        ExportResult::Done)
+        << error;
+    const Rows rows = ReadCsv(ScratchDir::Read(csvPath));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].back(), "line");
+    EXPECT_EQ(rows[0].size(), 10u);
+    EXPECT_EQ(rows[1].back(), "L07");
+    EXPECT_EQ(rows[1][3], "12.34");
+    EXPECT_EQ(rows[2].back(), "L07");
+    EXPECT_EQ(rows[2][8], "EVENT # 3");
+
+    const std::string jsonPath = dir.Path("run.geojson");
+    ASSERT_EQ(ExportSurvey(logPath, CLogFile::kWholeFile, jsonPath, SurveyFormat::GeoJson, {},
+                           nullptr, error),
+              ExportResult::Done)
+        << error;
+    const nlohmann::json doc = nlohmann::json::parse(ScratchDir::Read(jsonPath));
+    int withLine = 0;
+    for (const nlohmann::json& f : doc.at("features")) {
+        const nlohmann::json& properties = f.at("properties");
+        if (properties.at("kind") == "track") {
+            EXPECT_FALSE(properties.contains("line"));
+            continue;
+        }
+        EXPECT_EQ(properties.at("line"), "L07");
+        ++withLine;
+    }
+    EXPECT_EQ(withLine, 2);
+
+    const struct {
+        const char* path;
+        const char* line;
+    } names[] = {
+        {"/data/day 2/L07_run2.dlo", "L07"},
+        {"North 3_run12.dlo", "North 3"},
+        {"C:\\survey\\X_1_run1.dlo", "X_1"},
+        {"survey.dlo", ""},
+        {"L07_run.dlo", ""},
+        {"L07_run2a.dlo", ""},
+        {"_run2.dlo", ""},
+        {"L07_run2.csv", ""},
+        {"a,b_run1.dlo", ""},
+    };
+    for (const auto& n : names) EXPECT_EQ(LineOfRunLog(n.path), n.line) << n.path;
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -1,0 +1,96 @@
+// Logging by line in the document: GGA fixes taken as the GPS reader hands them, a run's log
+// opened and closed between them, its records counted, a taken name and a failed open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "support/DocFixture.h"
+#include "support/DocTestPeer.h"
+#include "support/NmeaSentence.h"
+#include "support/ScratchDir.h"
+
+namespace pelm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kAsciiSounder = 4;  // plain numbers: "12.34" is a depth of 12.34 m
+
+// A GGA fix on the meridian of Greenwich, latitudeMinutes north of the equator. A minute of
+// latitude is 1853.25 m on the logger's sphere (6371008.8 m).
+std::string FixAt(double latitudeMinutes) {
+    char body[96];
+    std::snprintf(body, sizeof body, "GPGGA,120000,00%07.4f,N,00000.0000,E,1,08,0.9,1.0,M,,M,,",
+                  latitudeMinutes);
+    return NmeaSentence(body);
+}
+
+class LineLoggingDoc : public ::testing::Test, public DocFixture {
+  protected:
+    void SetUp() override {
+        doc->OnNewDocument();
+        StateOf(*doc).m_sounder.m_sounderFormat = kAsciiSounder;
+        LinePlan plan;
+        plan.geographic = true;
+        // North along the meridian, 0.1' (185 m) long, from 0.1' north of the equator.
+        plan.lines = {{"L01", {0.0, 0.1 / 60.0}, {0.0, 0.2 / 60.0}}};
+        doc->SetLinePlan(plan);
+        LineLimits limits;
+        limits.runIn = 10.0;
+        limits.runOut = 10.0;
+        doc->SetLineLimits(limits);
+    }
+
+    // Up the meridian from 0.05' to 0.25' in steps of 0.005' (9.3 m), a sounding after each fix
+    // and a second between fixes.
+    void SailUp() {
+        for (int i = 0; i <= 40; ++i) {
+            clock.utc.second = i % 60;
+            clock.utc.minute = i / 60;
+            doc->ParsePosition(FixAt(0.05 + 0.005 * i));
+            doc->OnDepthString("12.34");
+        }
+    }
+
+    ScratchDir dir{"line-logging-doc"};
+};
+
+TEST_F(LineLoggingDoc, ARunGoesToItsOwnLogNumberedPastAnEarlierOne) {
+    dir.Write("L01_run1.dlo", std::string(40, '\0'));
+    doc->StartLoggingByLine(dir.Path("survey.dlo"));
+    SailUp();
+    doc->StopLoggingByLine();
+
+    const std::vector<LineRun> runs = doc->LineRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].line, "L01");
+    EXPECT_EQ(runs[0].run, 2);
+    EXPECT_TRUE(runs[0].complete);
+    EXPECT_EQ(runs[0].log, dir.Path("L01_run2.dlo"));
+    // The earlier log is left as it was, the chosen one unwritten.
+    EXPECT_EQ(fs::file_size(dir.Path("L01_run1.dlo")), 40u);
+    EXPECT_FALSE(fs::exists(dir.Path("survey.dlo")));
+    // The run-in reaches back to 0.1' - 10 m = 0.0946', the run-out on to 0.2' + 10 m =
+    // 0.2054': fixes at 0.095, 0.1 ... 0.205 are logged, 23 of them, each with its sounding.
+    EXPECT_EQ(runs[0].fixes, 23);
+    EXPECT_EQ(runs[0].soundings, 23);
+    EXPECT_EQ(fs::file_size(dir.Path("L01_run2.dlo")), 46u * 40u);
+    EXPECT_FALSE(doc->Snapshot().logging);
+}
+
+TEST_F(LineLoggingDoc, ARunsLogThatCannotOpenStopsLoggingByLineAndSaysWhy) {
+    doc->StartLoggingByLine(dir.Path("missing/survey.dlo"));
+    SailUp();
+    doc->ShowLogFailure();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].find("L01_run1.dlo"), std::string::npos) << ui.messages[0];
+    EXPECT_NE(ui.messages[0].find("Logging has been switched off."), std::string::npos);
+    EXPECT_FALSE(doc->Snapshot().lines.logByLine);
+    EXPECT_FALSE(doc->Snapshot().lines.running);
+}
+
+}  // namespace
+}  // namespace pelm::test

@@ -184,6 +184,57 @@ TEST(HeadlessProcess, ASettingsFilesExtraBytesAreToldAndAnOversizedOneIsRefused)
     std::remove(huge.c_str());
 }
 
+// A line plan that cannot be steered by ends the logger before it starts, saying why: a bad
+// row by its line number, an active line beyond the plan, grid lines for a GPS giving degrees.
+// A good plan runs, and logging by line with no run leaves an empty run list beside the log.
+TEST(HeadlessProcess, ALinePlanIsCheckedBeforeTheLoggerStarts) {
+    const std::string stem = ::testing::TempDir() + "lines-" + std::to_string(::getpid());
+    const std::string bad = stem + "-bad.csv";
+    std::ofstream(bad) << "coordinates,WGS 84\nname,start_x,start_y,end_x,end_y\n"
+                          "L01,10.1,54.3,10.1,54.31\nL02,10.2,54.3,10.2\n";
+    const std::string grid = stem + "-grid.csv";
+    std::ofstream(grid) << "coordinates,grid\nname,start_x,start_y,end_x,end_y\nA,0,0,0,100\n";
+    const std::string good = stem + "-good.csv";
+    std::ofstream(good) << "coordinates,WGS 84\nname,start_x,start_y,end_x,end_y\n"
+                           "L01,10.1,54.3,10.1,54.31\nL02,10.2,54.3,10.2,54.31\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } refused[] = {
+        {{"--lines", bad},
+         "pelmlog-headless: " + bad +
+             ":\nline 4: a line has 5 fields (name, start x, start y, end x, end y), not 4.\n"},
+        {{"--lines", good, "--active", "3"},
+         "pelmlog-headless: --active 3: " + good + " has 2 lines.\n"},
+        {{"--lines", grid},
+         "pelmlog-headless: " + grid +
+             " holds grid positions but the GPS gives WGS 84 positions: the lines cannot be "
+             "steered by.\n"},
+    };
+    for (const auto& r : refused) {
+        std::vector<std::string> args = r.args;
+        args.insert(args.end(), {"--dgram-address", "127.0.0.1", "--ticks", "1"});
+        HeadlessProcess logger(args);
+        EXPECT_EQ(logger.ExitCode(), 1) << logger.Both();
+        EXPECT_NE(logger.Both().find(r.said), std::string::npos) << logger.Both();
+    }
+    const std::string log = stem + "-survey.dlo";
+    HeadlessProcess logger({"--lines", good, "--active", "2", "--log-by-line", "--log", log,
+                            "--dgram-address", "127.0.0.1", "--ticks", "1"});
+    EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
+    std::ifstream runs(stem + "-survey_runs.csv");
+    std::string header;
+    std::string more;
+    EXPECT_TRUE(std::getline(runs, header));
+    EXPECT_EQ(header,
+              "line,run,start,end,soundings,fixes,length_m,mean_abs_xte_m,max_abs_xte_m,complete,"
+              "log");
+    EXPECT_FALSE(std::getline(runs, more));
+    for (const std::string& file : {bad, grid, good, stem + "-survey_runs.csv"}) {
+        std::remove(file.c_str());
+    }
+}
+
 // A port that cannot open is reported and the logger runs on without it.
 TEST(HeadlessProcess, AnEchoSounderPortThatCannotOpenIsReported) {
     HeadlessProcess logger(

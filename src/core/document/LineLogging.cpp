@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "document/Hints.h"
@@ -104,6 +105,18 @@ void CPelmDoc::StopLoggingByLine() {
 std::vector<LineRun> CPelmDoc::LineRuns() const {
     auto lock = Lock();
     return m_lines.Runs();
+}
+
+std::optional<std::pair<LinePoint, LinePoint>> CPelmDoc::LegEnds() const {
+    auto lock = Lock();
+    const int count = std::min(m_points.WaypointCount(), m_points.GetSize());
+    const int from = m_points.m_nFrom;
+    const int to = m_points.m_nTo;
+    if (!m_points.m_bLeg || from < 0 || to < 0 || from >= count || to >= count) return std::nullopt;
+    const double unit = m_points.m_bGeo ? kDegreesPerStoreUnit : 1.0;
+    const CxyzData& a = m_points.GetAt(from);
+    const CxyzData& b = m_points.GetAt(to);
+    return std::pair{LinePoint{a.m_x * unit, a.m_y * unit}, LinePoint{b.m_x * unit, b.m_y * unit}};
 }
 
 void CPelmDoc::TakeFixForLines(const UtcTime& time, double x, double y) {

@@ -149,6 +149,9 @@ class CPelmDoc : private DocumentState {
     // Ends a run under way, its log closed, and logging by line.
     void StopLoggingByLine();
     std::vector<LineRun> LineRuns() const;
+    // The current leg, From to To, as a baseline for new lines: degrees or grid metres as the
+    // store holds them (to its single precision, half a metre in degrees); none without a leg.
+    std::optional<std::pair<LinePoint, LinePoint>> LegEnds() const;
 
     // Waypoint commands of File > WayPoints (WaypointCommands.cpp).
     void OnWaypointLoad();

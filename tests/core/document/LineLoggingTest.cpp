@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lines/LineGeneration.h"
 #include "support/DocFixture.h"
 #include "support/DocTestPeer.h"
 #include "support/NmeaSentence.h"
@@ -90,6 +91,27 @@ TEST_F(LineLoggingDoc, ARunsLogThatCannotOpenStopsLoggingByLineAndSaysWhy) {
     EXPECT_NE(ui.messages[0].find("Logging has been switched off."), std::string::npos);
     EXPECT_FALSE(doc->Snapshot().lines.logByLine);
     EXPECT_FALSE(doc->Snapshot().lines.running);
+}
+
+// Lines laid from the current leg: its From and To are the baseline.
+TEST_F(LineLoggingDoc, TheCurrentLegIsABaseline) {
+    EXPECT_FALSE(doc->LegEnds());
+    CxyzArray& points = StateOf(*doc).m_points;
+    points.AddWaypoint(1000.0, 2000.0, false);
+    points.AddWaypoint(1000.0, 2300.0, false);
+    points.m_nFrom = 0;
+    points.m_nTo = 1;
+    ASSERT_TRUE(points.SelectLeg());
+    const auto leg = doc->LegEnds();
+    ASSERT_TRUE(leg);
+    std::string error;
+    const auto plan = GenerateFromBaseline({leg->first, leg->second, 50.0, 2, LineSide::Left},
+                                           false, GridFrame(), error);
+    ASSERT_TRUE(plan) << error;
+    ASSERT_EQ(plan->lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(plan->lines[1].start.x, 950.0);
+    EXPECT_DOUBLE_EQ(plan->lines[1].start.y, 2000.0);
+    EXPECT_DOUBLE_EQ(plan->lines[1].end.y, 2300.0);
 }
 
 }  // namespace

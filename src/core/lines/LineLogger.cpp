@@ -93,7 +93,7 @@ LineLogger::Action LineLogger::OnFix(std::int64_t ms, LinePoint position) {
                     m_open ? std::optional<bool>(m_openReversed) : std::nullopt);
     m_measure = measure;
     m_speedAlong = SpeedAlong(measure.lineBearing);
-    m_state = StateOf(measure, m_limits);
+    m_state = LineStateOf(measure, m_limits);
 
     if (m_open) {
         const bool pastEnd = measure.along > measure.length + m_limits.runOut;

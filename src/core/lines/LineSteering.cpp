@@ -66,7 +66,7 @@ const char* LineStateText(LineState state) {
     return "off line";
 }
 
-LineState StateOf(const LineMeasure& measure, const LineLimits& limits) {
+LineState LineStateOf(const LineMeasure& measure, const LineLimits& limits) {
     const bool near = std::fabs(measure.crossTrack) <= limits.onLineDistance;
     if (near && measure.along > measure.length) return LineState::EndOfLine;
     const bool heading =

@@ -62,6 +62,6 @@ struct LineLimits {
 
 // The state of a measure: where the vessel is and which way it heads, nothing of what came
 // before (the logger keeps a run on past a moment's swerve; see LineLogger).
-LineState StateOf(const LineMeasure& measure, const LineLimits& limits);
+LineState LineStateOf(const LineMeasure& measure, const LineLimits& limits);
 
 }  // namespace pelm

@@ -71,7 +71,7 @@ TEST(LineSteeringTest, StatesFromWhereTheVesselIsAndWhichWayItHeads) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
-        EXPECT_STREQ(LineStateText(StateOf(MeasureLine(north, false, c.at, c.course), limits)),
+        EXPECT_STREQ(LineStateText(LineStateOf(MeasureLine(north, false, c.at, c.course), limits)),
                      LineStateText(c.state));
     }
 }

@@ -587,6 +587,10 @@ TEST_F(SurveyExportTest, ARunsLogCarriesItsLineOnEachSounding) {
     EXPECT_EQ(rows[1][3], "12.34");
     EXPECT_EQ(rows[2].back(), "L07");
     EXPECT_EQ(rows[2][8], "EVENT # 3");
+    // The column types beside it name the line's column too.
+    EXPECT_EQ(ScratchDir::Read(dir.Path("run.csvt")),
+              "\"DateTime\",\"Real\",\"Real\",\"Real\",\"Integer\",\"Real\",\"Real\",\"Real\","
+              "\"String\",\"String\"\r\n");
 
     const std::string jsonPath = dir.Path("run.geojson");
     ASSERT_EQ(ExportSurvey(logPath, CLogFile::kWholeFile, jsonPath, SurveyFormat::GeoJson, {},

@@ -68,6 +68,7 @@ fuzz_targets=(
   position_fuzz:position
   log_export_fuzz:log_export
   waypoint_file_fuzz:waypoints
+  line_plan_fuzz:lines
   vetra_datagram_fuzz:vetra_datagram
   vetra_tst_file_fuzz:vetra_tst
 )

@@ -462,21 +462,20 @@ void CPlanView::DrawTrack(QPainter& painter, const ChartGrid& grid) {
     painter.restore();
 }
 
-void CPlanView::DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view,
-                           double thin) const {
+void CPlanView::DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view) const {
     // Its casing stops square at the fix before, so it never darkens the colour already
     // drawn there.
     const std::vector<TrackVertex>& fixes = m_track.Finest();
     if (!fixes[i].joined || i == 0) {
-        DrawRun(painter, std::span<const TrackVertex>(&fixes[i], 1), view, thin);
+        DrawRun(painter, std::span<const TrackVertex>(&fixes[i], 1), view);
         return;
     }
     const QPointF a = PixelAt(view, fixes[i - 1]);
     const QPointF b = PixelAt(view, fixes[i]);
-    painter.setPen(QPen(kCasing, kCasingWidth * thin, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(a, b);
-    painter.setPen(QPen(DepthColour(fixes[i].depthCentimetres), kLineWidth * thin, Qt::SolidLine,
-                        Qt::RoundCap));
+    painter.setPen(
+        QPen(DepthColour(fixes[i].depthCentimetres), kLineWidth, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(a, b);
 }
 
@@ -613,15 +612,15 @@ void CPlanView::DrawTrackFromTiles(QPainter& onLayer) {
 }
 
 void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
-                        const ChartTransform& view, double thin) const {
+                        const ChartTransform& view) const {
     if (run.size() == 1) {
         // A fix standing alone: a dot of the line's width in its casing.
         const QPointF at = PixelAt(view, run.front());
         painter.setPen(Qt::NoPen);
         painter.setBrush(kCasing);
-        painter.drawEllipse(at, kCasingWidth * thin / 2.0, kCasingWidth * thin / 2.0);
+        painter.drawEllipse(at, kCasingWidth / 2.0, kCasingWidth / 2.0);
         painter.setBrush(DepthColour(run.front().depthCentimetres));
-        painter.drawEllipse(at, kLineWidth * thin / 2.0, kLineWidth * thin / 2.0);
+        painter.drawEllipse(at, kLineWidth / 2.0, kLineWidth / 2.0);
         painter.setBrush(Qt::NoBrush);
         return;
     }
@@ -630,7 +629,7 @@ void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
     line.reserve(static_cast<qsizetype>(run.size()));
     for (const TrackVertex& v : run) line << PixelAt(view, v);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(kCasing, kCasingWidth * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(line);
     // Each stretch in the colour of the depth at its end, as the echogram colours it; the
     // stretches of one colour drawn as one line.
@@ -641,7 +640,7 @@ void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
         if (!last && DepthColour(run[static_cast<std::size_t>(i + 1)].depthCentimetres) == colour) {
             continue;
         }
-        painter.setPen(QPen(colour, kLineWidth * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(colour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(line.constData() + start, static_cast<int>(i - start + 1));
         start = i;
     }

@@ -119,13 +119,11 @@ class CPlanView : public QWidget {
     // The water, the grid's lines and the track onto their layer, afresh or only the fixes
     // that came since, then the layer onto the chart.
     void DrawTrack(QPainter& painter, const ChartGrid& grid);
-    // One unbroken stretch of the track onto the layer, as the layer's view places it; the
-    // line's widths times thin.
-    void DrawRun(QPainter& painter, std::span<const TrackVertex> run, const ChartTransform& view,
-                 double thin = 1.0) const;
+    // One unbroken stretch of the track onto the layer, as the layer's view places it.
+    void DrawRun(QPainter& painter, std::span<const TrackVertex> run,
+                 const ChartTransform& view) const;
     // One new stretch, from the fix before (when joined) to fix i, on top of what is drawn.
-    void DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view,
-                    double thin = 1.0) const;
+    void DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view) const;
     // The track in view onto the layer from the tiles, drawing the tiles not held yet.
     void DrawTrackFromTiles(QPainter& onLayer);
     // The fixes that came since onto the tiles held; every tile goes when the track was laid

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QWheelEvent>
+#include <chrono>
 #include <cmath>
 #include <iostream>
 
@@ -28,6 +30,8 @@ struct Pane {
           doc({ui, clock, network, MakeSerialDevice, [](int) {}}),
           view(doc, ui, QSize(cx, cy)) {
         doc.OnNewDocument();
+        // The depths set here are soundings, as test data gives them with no port open.
+        StateOf(doc).m_testData = true;
         view.resize(cx, cy);
         view.Rebuild();
     }
@@ -54,17 +58,23 @@ void BM_Rebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_Rebuild)->Args({600, 300})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
 
-// A day's survey in grid metres: lines 2 km long run east and west 10 m apart, a fix every
-// 0.1 s at 2 m/s, over a seabed deepening from 2 m to 30 m northward with sand waves. Fix n.
+// A day's survey in grid metres over one block, 1 km east-west by 500 m: lines 1 km long run
+// east and west 10 m apart, a fix every 0.1 s at 2 m/s (5,000 fixes a line, 255,000 the
+// block), and when the block is done it is run again, the lines 5 m over, then as before: a
+// 12-hour day (432,000 fixes) runs it nearly twice, 1,000,000 fixes about four times; 10,000
+// fixes are its first two lines. The seabed deepens from 2 m to 30 m northward, with sand
+// waves. Fix n.
 TrackFix SurveyFix(std::int64_t n) {
     constexpr double kMetresAFix = 0.2;
-    constexpr double kLine = 2000.0;
+    constexpr double kLine = 1000.0;
+    constexpr std::int64_t kLines = 51;
     const double along = static_cast<double>(n) * kMetresAFix;
     const auto line = static_cast<std::int64_t>(along / kLine);
     const double into = along - static_cast<double>(line) * kLine;
     const double x = line % 2 == 0 ? into : kLine - into;
-    const double y = static_cast<double>(line) * 10.0;
-    const double depth = 2.0 + 28.0 * y / 1000.0 + 0.5 * std::sin(x / 40.0);
+    const std::int64_t pass = line / kLines;
+    const double y = static_cast<double>(line % kLines) * 10.0 + (pass % 2 == 1 ? 5.0 : 0.0);
+    const double depth = 2.0 + 28.0 * y / 505.0 + 0.5 * std::sin(x / 40.0);
     return {500000.0 + x, 5500000.0 + y, static_cast<std::int16_t>(depth * 100.0),
             1'700'000'000'000 + n * 100};
 }
@@ -81,7 +91,12 @@ struct Plan {
         view.resize(cx, cy);
         view.OnUpdate(kHintRedrawAll);
         while (next < fixes) Feed(std::min<std::int64_t>(1000, fixes - next));
+        // The first paint draws every tile in view from the fixes.
+        const auto start = std::chrono::steady_clock::now();
         view.render(&image);
+        firstPaintMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     }
     void Feed(std::int64_t count) {
         {
@@ -99,6 +114,7 @@ struct Plan {
     CPlanView view;
     QImage image;
     std::int64_t next = 0;
+    double firstPaintMs = 0.0;
 };
 
 // A fix comes and the plan is painted: what the logger does ten times a second.
@@ -158,6 +174,61 @@ void BM_PlanRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlanRedraw)
+    ->Args({10'000, 320, 400})
+    ->Args({1'000'000, 320, 400})
+    ->Args({10'000, 1920, 1080})
+    ->Args({1'000'000, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// A full paint after a zoom: one notch of the wheel in about the middle, or out again, and
+// the chart at rest drawn afresh, as the surveyor zooms to look at the day's coverage.
+void BM_PlanZoomPaint(benchmark::State& state) {
+    const int cx = static_cast<int>(state.range(1));
+    const int cy = static_cast<int>(state.range(2));
+    Plan plan(state.range(0), cx, cy);
+    const QPointF middle(cx / 2.0, cy / 2.0);
+    int notch = 120;
+    for (auto _ : state) {
+        QWheelEvent wheel(middle, middle, QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&plan.view, &wheel);
+        notch = -notch;
+        plan.view.Rest();
+        plan.view.render(&plan.image);
+    }
+    state.counters["first_paint_ms"] = plan.firstPaintMs;
+    state.counters["tiles"] = static_cast<double>(plan.view.TilesHeld());
+}
+BENCHMARK(BM_PlanZoomPaint)
+    ->Args({10'000, 320, 400})
+    ->Args({1'000'000, 320, 400})
+    ->Args({10'000, 1920, 1080})
+    ->Args({1'000'000, 1920, 1080})
+    ->Unit(benchmark::kMicrosecond);
+
+// A full paint after a drag of a fifth of the chart to one side, and back, at rest.
+void BM_PlanDragPaint(benchmark::State& state) {
+    const int cx = static_cast<int>(state.range(1));
+    const int cy = static_cast<int>(state.range(2));
+    Plan plan(state.range(0), cx, cy);
+    const QPointF at(cx / 2.0, cy / 2.0);
+    double step = cx / 5.0;
+    for (auto _ : state) {
+        const QPointF to = at + QPointF(step, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&plan.view, &press);
+        QCoreApplication::sendEvent(&plan.view, &move);
+        QCoreApplication::sendEvent(&plan.view, &release);
+        step = -step;
+        plan.view.Rest();
+        plan.view.render(&plan.image);
+    }
+}
+BENCHMARK(BM_PlanDragPaint)
     ->Args({10'000, 320, 400})
     ->Args({1'000'000, 320, 400})
     ->Args({10'000, 1920, 1080})

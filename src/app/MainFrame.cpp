@@ -28,6 +28,7 @@
 #include "ReadoutDock.h"
 #include "StatusPanel.h"
 #include "ToolbarIcons.h"
+#include "dialogs/DepthRangeDlg.h"
 #include "document/PelmDoc.h"
 #include "shell/CommandIds.h"
 #include "system/UserInterface.h"
@@ -344,6 +345,22 @@ void CMainFrame::CreateViewMenu() {
         m_planDock->show();
         m_planView->FitAll();
     });
+    // The colours of the plan over a range the surveyor sets, kept in the profile.
+    m_depthRange = view->addAction(QStringLiteral("Depth Range..."));
+    m_depthRange->setStatusTip(
+        QStringLiteral("Set the depths the plan's colours run over, or over the depths seen"));
+    connect(m_depthRange, &QAction::triggered, this, &CMainFrame::OnDepthRange);
+    {
+        const QSettings profile = Profile();
+        if (!profile.value(QStringLiteral("Plan/Depth Range Auto"), true).toBool()) {
+            m_planView->SetDepthRange(
+                std::pair{profile.value(QStringLiteral("Plan/Depth Shallow")).toDouble(),
+                          profile.value(QStringLiteral("Plan/Depth Deep")).toDouble()});
+        }
+    }
+    // The chart's own menu, under a right click or a long press.
+    m_planView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_planView->addActions({m_depthRange, m_fitPlan, m_followVessel});
     m_largeToolbar = view->addAction(QStringLiteral("Large Toolbar"));
     m_largeToolbar->setCheckable(true);
     m_largeToolbar->setStatusTip(QStringLiteral("Buttons big enough for a finger on a tablet"));
@@ -358,6 +375,19 @@ void CMainFrame::CreateViewMenu() {
     QAction* messages = view->addAction(QStringLiteral("Messages..."));
     messages->setStatusTip(QStringLiteral("Read again what the instruments and the log told"));
     connect(messages, &QAction::triggered, m_notices, &NoticeBar::ShowMessages);
+}
+
+void CMainFrame::OnDepthRange() {
+    DepthRangeDlg dialog(m_planView->SetDepthRange(), m_planView->DepthsSeen(), this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const auto range = dialog.Range();
+    m_planView->SetDepthRange(range);
+    QSettings profile = Profile();
+    profile.setValue(QStringLiteral("Plan/Depth Range Auto"), !range.has_value());
+    if (range) {
+        profile.setValue(QStringLiteral("Plan/Depth Shallow"), range->first);
+        profile.setValue(QStringLiteral("Plan/Depth Deep"), range->second);
+    }
 }
 
 void CMainFrame::CreateChecksumAction() {

@@ -56,6 +56,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* FitPlanAction() const { return m_fitPlan; }
     QAction* RefuseBadChecksumsAction() const { return m_refuseBadChecksums; }
     QAction* LargeToolbarAction() const { return m_largeToolbar; }
+    QAction* DepthRangeAction() const { return m_depthRange; }
     QDockWidget* PlanDock() const { return m_planDock; }
     QDockWidget* StatusDock() const { return m_statusDock; }
     CReadoutDock* ReadoutDock() const { return m_readoutDock; }
@@ -110,6 +111,8 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void CreateReadoutDock();
     void CreateViewMenu();
     void CreateChecksumAction();
+    // View > Depth Range: the plan's colours over a range set, or over the depths seen.
+    void OnDepthRange();
     // The window's size and place, its docks and toolbars and the panes' split, as the
     // surveyor left them at the last close; on the first start, fitted to the screen.
     void RestoreLayout();
@@ -140,6 +143,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     QAction* m_fitPlan = nullptr;
     QAction* m_refuseBadChecksums = nullptr;
     QAction* m_largeToolbar = nullptr;
+    QAction* m_depthRange = nullptr;
     QLabel* m_legPane = nullptr;
     QDialog* m_help = nullptr;
     QDockWidget* m_statusDock = nullptr;

@@ -22,6 +22,14 @@ const QRgb kRed = qRgb(255, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
 constexpr int kAlarmFrameWidth = 4;
 
+// Whether the document's depth is a sounding: with the sounder's port closed or its device
+// gone the depth is a 0 nobody sounded. A replay and test data give depths with the port
+// closed.
+bool Sounding(const DocSnapshot& doc) {
+    if (doc.replay || doc.testData) return true;
+    return doc.sounder.open && !doc.sounder.lost;
+}
+
 }  // namespace
 
 CPelmView::CPelmView(CPelmDoc& doc, UserInterface& ui, QSize initialSize, QWidget* parent)
@@ -164,6 +172,7 @@ void CPelmView::DrawSample() {
         const DocSnapshot doc = m_doc.Snapshot();
         column.depth = doc.depth;
         column.heave = doc.heave;
+        column.noData = !Sounding(doc);
         column.marker = m_state.m_nMarker;
         m_state.m_nMarker = 0;
         m_state.Remember(column);
@@ -192,11 +201,18 @@ void CPelmView::DrawColumn(const EchogramColumn& column, int x) {
     const int bottom = std::max(y1, y2);
     const int stripBottom = m_clientRect.height();
 
-    VLine(x, 0, top, DepthColour(kWaterColour));
-    VLine(x, top, bottom, kBlack);
-    if (m_state.m_prevBottomY != 0) {
-        VLine(x - 1, m_state.m_prevBottomY, bottom, kBlack);
-        HLine(bottom, x - 1, x, kBlack);
+    if (column.noData) {
+        // The time without a sounder as a blank column; the seabed is not joined across it.
+        VLine(x, 0, stripBottom, kLightGrey);
+        m_state.m_prevBottomY = 0;
+    } else {
+        VLine(x, 0, top, DepthColour(kWaterColour));
+        VLine(x, top, bottom, kBlack);
+        if (m_state.m_prevBottomY != 0) {
+            VLine(x - 1, m_state.m_prevBottomY, bottom, kBlack);
+            HLine(bottom, x - 1, x, kBlack);
+        }
+        m_state.m_prevBottomY = bottom;
     }
     if (column.marker == 2) {
         VLine(x - 2, 0, stripBottom, kBlack);
@@ -204,7 +220,6 @@ void CPelmView::DrawColumn(const EchogramColumn& column, int x) {
         VLine(x - 2, 0, 5, kBlack);
         VLine(x - 2, stripBottom - 5, stripBottom, kBlack);
     }
-    m_state.m_prevBottomY = bottom;
 }
 
 void CPelmView::RedrawHistory() {
@@ -252,13 +267,16 @@ void CPelmView::DrawText() {
 
 void CPelmView::paintEvent(QPaintEvent*) {
     if (m_state.m_bRedrawAll || m_image.isNull()) Rebuild();
-    const double depth = m_doc.Snapshot().depth;
-    // The alarm's own sound, so it is never taken for the beep of a fix.
-    if (m_state.InAlarm(depth)) m_ui.Beep(BeepKind::Alarm);
+    const DocSnapshot doc = m_doc.Snapshot();
+    const double depth = doc.depth;
+    // The alarm's own sound, so it is never taken for the beep of a fix. A sounder that is
+    // away sounds no depth, shallow or deep: the banner says it is gone.
+    const bool inAlarm = Sounding(doc) && m_state.InAlarm(depth);
+    if (inAlarm) m_ui.Beep(BeepKind::Alarm);
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
     // While an alarm holds, a red frame round the pane is seen from across the deck.
-    const bool alarm = m_bGraphic && m_state.InAlarm(depth);
+    const bool alarm = m_bGraphic && inAlarm;
     if (alarm) {
         painter.setPen(QPen(QColor(kRed), kAlarmFrameWidth));
         painter.setBrush(Qt::NoBrush);

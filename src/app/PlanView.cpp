@@ -44,6 +44,11 @@ constexpr double kKeyWidth = 140.0;
 constexpr double kKeyHeight = 8.0;
 // The chart rests once no zoom or drag has come for this long.
 constexpr int kRestMs = 150;
+// Tiles are kept up to this many; past it those the last paint did not use go. A tile is
+// kTilePixels² pixels of 4 bytes: 64 KB.
+constexpr std::size_t kMostTiles = 600;
+// More new fixes than this at once are drawn by drawing their tiles afresh.
+constexpr std::size_t kMostFixesOntoTiles = 4096;
 
 const QColor kInk(20, 20, 20);
 const QColor kHalo(255, 255, 255, 200);
@@ -51,6 +56,8 @@ const QColor kGridLine(40, 60, 90, 60);
 const QColor kCasing(40, 40, 40);
 // A fix taken while the sounder gave no depth.
 const QColor kNoDepth(150, 150, 150);
+// The track a settings file brought: apart from every depth colour and from the ink.
+const QColor kFileTrack(128, 0, 160);
 
 QColor FromColorRef(Colour c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
@@ -97,7 +104,7 @@ CPlanView::CPlanView(CPelmDoc& doc, QWidget* parent)
     setToolTip(QStringLiteral("Wheel: zoom   Drag: pan   Double click: fit all"));
     m_moving.setSingleShot(true);
     m_moving.setInterval(kRestMs);
-    connect(&m_moving, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&m_moving, &QTimer::timeout, this, &CPlanView::Rest);
     m_colours = m_doc.Colours();
     OnUpdate(kHintPoints);
 }
@@ -109,6 +116,10 @@ void CPlanView::OnUpdate(int hint) {
     if (hint == kHintRedrawAll) m_colours = m_doc.Colours();
     TakeFixes();
     m_waypoints = m_doc.Waypoints();
+    // The file's track is copied only when a settings file or a clear changed it.
+    if (m_waypoints.fileTrackGeneration != m_fileTrack.generation) {
+        m_fileTrack = m_doc.LoadedTrack();
+    }
     Measure();
     update();
 }
@@ -159,14 +170,22 @@ void CPlanView::LayPlane(bool geographic, StorePoint anchor) {
 
 void CPlanView::Measure() {
     const WaypointList& w = m_waypoints;
-    if (m_track.Empty() && w.points.empty()) {
+    if (m_track.Empty() && w.points.empty() && m_fileTrack.points.empty()) {
         // A cleared store starts the chart afresh.
         m_hasPlane = false;
         m_autoFit = true;
         m_fitted.reset();
         if (!m_follow) SetFollowVessel(true);
-    } else if (m_track.Empty()) {
+    } else if (m_track.Empty() && !w.points.empty()) {
         LayPlane(w.geographic, w.points.front());
+    } else if (m_track.Empty()) {
+        LayPlane(m_fileTrack.geographic, m_fileTrack.points.front());
+    }
+    m_fileTrackPlane.clear();
+    // Degrees and grid metres share no plane: a file's track of the other kind is not drawn.
+    if (m_hasPlane && m_fileTrack.geographic == m_plane.Geographic()) {
+        for (const StorePoint& p : m_fileTrack.points)
+            m_fileTrackPlane.push_back(m_plane.ToPlane(p));
     }
 
     m_waypointPlane.clear();
@@ -176,7 +195,11 @@ void CPlanView::Measure() {
     // The course over the fixes CourseFromTrack looks back over, and the newest.
     m_course = CourseFromTrack(m_track.Recent(31));
     m_key.reset();
-    if (const auto range = m_track.DepthRange()) m_key = MakeDepthKey(range->first, range->second);
+    if (m_setRange) {
+        m_key = MakeSetDepthKey(m_setRange->first, m_setRange->second);
+    } else if (const auto range = m_track.DepthRange()) {
+        m_key = MakeDepthKey(range->first, range->second);
+    }
 
     m_readout.reset();
     QString text;
@@ -201,6 +224,7 @@ void CPlanView::Arrange() {
     if (m_autoFit) {
         PlaneBox box = m_track.Box();
         for (const PlanePoint& p : m_waypointPlane) box.Add(p);
+        for (const PlanePoint& p : m_fileTrackPlane) box.Add(p);
         if (m_vessel) box.Add(*m_vessel);
         // Room ahead of the vessel, or it would always sit on the edge it is heading for. The
         // view is fitted again only once the vessel has used half of it, so it does not
@@ -262,6 +286,17 @@ void CPlanView::ZoomAbout(QPointF pixel, double factor) {
     // Zooming the vessel out of sight is looking elsewhere, as a pan is.
     if (m_follow && m_vessel && !m_view.InView(*m_vessel)) SetFollowVessel(false);
     Moved();
+}
+
+void CPlanView::SetDepthRange(std::optional<std::pair<double, double>> range) {
+    m_setRange = range;
+    Measure();
+    update();
+}
+
+void CPlanView::Rest() {
+    m_moving.stop();
+    update();
 }
 
 void CPlanView::Moved() {
@@ -344,12 +379,17 @@ void CPlanView::paintEvent(QPaintEvent*) {
                          QStringLiteral("No position fixes yet"));
         return;
     }
+    // The track's tiles land on whole pixels.
+    m_view.SnapToWholePixels();
     const QFontMetricsF metrics(painter.font());
     const QString widest =
         m_plane.Geographic() ? QStringLiteral("000\u00B000.000'W") : QStringLiteral("E 0000000.0");
-    const ChartGrid grid =
-        MakeGrid(m_view, m_plane, metrics.horizontalAdvance(widest) + 16.0, metrics.height() * 3.0);
+    const double spacingX = metrics.horizontalAdvance(widest) + 16.0;
+    const double spacingY = metrics.height() * 3.0;
+    const ChartGrid grid = MakeGrid(m_view, m_plane, spacingX, spacingY);
+    UpdateTiles(FromColorRef(m_colours[kWaterColour]), spacingX, spacingY);
     DrawTrack(painter, grid);
+    DrawFileTrack(painter);
     DrawWaypointsAndLeg(painter);
     // The coordinates over the track, so they stay readable where it runs along an edge:
     // eastings along the top, whole, clear of the north arrow; northings along the left edge
@@ -389,48 +429,21 @@ void CPlanView::DrawTrack(QPainter& painter, const ChartGrid& grid) {
     if (!usable || (!SameView(layer.view, m_view) && !m_moving.isActive())) {
         if (layer.image.size() != pixels) layer.image = QImage(pixels, QImage::Format_RGB32);
         layer.image.setDevicePixelRatio(ratio);
-        layer.image.fill(water);
         layer.view = m_view;
         layer.key = m_key;
         layer.generation = m_track.Generation();
         layer.water = water;
         layer.gridStep = grid.step;
+        // The tiles cover the layer: water, grid and track alike.
         QPainter onLayer(&layer.image);
-        onLayer.setPen(QPen(kGridLine, 1.0));
-        for (const GridLine& line : grid.eastings) {
-            onLayer.drawLine(QPointF(line.pixel, 0), QPointF(line.pixel, height()));
-        }
-        for (const GridLine& line : grid.northings) {
-            onLayer.drawLine(QPointF(0, line.pixel), QPointF(width(), line.pixel));
-        }
-        onLayer.setRenderHint(QPainter::Antialiasing);
-        // Only what may show, at the detail a pixel shows: places a pixel apart at most.
-        const double slack = kCasingWidth;
-        PlaneBox seen;
-        seen.Add(m_view.ToPlane({-slack, -slack}));
-        seen.Add(m_view.ToPlane({width() + slack, height() + slack}));
-        const int level = PlanTrack::LevelFor(1.0 / m_view.Scale());
-        m_track.ForEachRun(level, seen, [&](std::span<const TrackVertex> run) {
-            DrawRun(onLayer, run, layer.view);
-        });
+        DrawTrackFromTiles(onLayer);
     } else if (layer.drawn < m_track.Fixes()) {
         // Each new stretch on top of the line so far. Its casing stops square at the fix
         // before, so it never darkens the colour already drawn there.
         QPainter onLayer(&layer.image);
         onLayer.setRenderHint(QPainter::Antialiasing);
-        const std::vector<TrackVertex>& fixes = m_track.Finest();
-        for (std::size_t i = layer.drawn; i < fixes.size(); ++i) {
-            if (!fixes[i].joined || i == 0) {
-                DrawRun(onLayer, std::span<const TrackVertex>(&fixes[i], 1), layer.view);
-                continue;
-            }
-            const QPointF a = PixelAt(layer.view, fixes[i - 1]);
-            const QPointF b = PixelAt(layer.view, fixes[i]);
-            onLayer.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::FlatCap));
-            onLayer.drawLine(a, b);
-            onLayer.setPen(QPen(DepthColour(fixes[i].depthCentimetres), kLineWidth, Qt::SolidLine,
-                                Qt::RoundCap));
-            onLayer.drawLine(a, b);
+        for (std::size_t i = layer.drawn; i < m_track.Fixes(); ++i) {
+            DrawNewFix(onLayer, i, layer.view);
         }
     }
     layer.drawn = m_track.Fixes();
@@ -447,6 +460,155 @@ void CPlanView::DrawTrack(QPainter& painter, const ChartGrid& grid) {
     painter.scale(zoom, zoom);
     painter.drawImage(QPointF(0.0, 0.0), layer.image);
     painter.restore();
+}
+
+void CPlanView::DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view) const {
+    // Its casing stops square at the fix before, so it never darkens the colour already
+    // drawn there.
+    const std::vector<TrackVertex>& fixes = m_track.Finest();
+    if (!fixes[i].joined || i == 0) {
+        DrawRun(painter, std::span<const TrackVertex>(&fixes[i], 1), view);
+        return;
+    }
+    const QPointF a = PixelAt(view, fixes[i - 1]);
+    const QPointF b = PixelAt(view, fixes[i]);
+    painter.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(a, b);
+    painter.setPen(
+        QPen(DepthColour(fixes[i].depthCentimetres), kLineWidth, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(a, b);
+}
+
+ChartTransform CPlanView::TileView(double scale, std::int64_t x, std::int64_t y) {
+    // The tile's first column is chart pixel x·kTilePixels east of the plane's origin, its
+    // first row chart pixel y·kTilePixels south of it.
+    ChartTransform view;
+    view.SetViewport(kTilePixels, kTilePixels);
+    view.SetScale(scale);
+    const double half = kTilePixels * 0.5;
+    view.SetCentre({(static_cast<double>(x) * kTilePixels + half) / view.Scale(),
+                    -(static_cast<double>(y) * kTilePixels + half) / view.Scale()});
+    return view;
+}
+
+std::int64_t CPlanView::ScaleKey(double scale) {
+    return std::llround(std::log2(scale) * 1e9);
+}
+
+QImage CPlanView::BlankTile(const ChartTransform& view) const {
+    QImage image(kTilePixels, kTilePixels, QImage::Format_RGB32);
+    image.fill(m_tiles.water);
+    QPainter painter(&image);
+    painter.setPen(QPen(kGridLine, 1.0));
+    const ChartGrid grid = MakeGrid(view, m_plane, m_tiles.gridSpacingX, m_tiles.gridSpacingY);
+    for (const GridLine& line : grid.eastings) {
+        painter.drawLine(QPointF(line.pixel, 0), QPointF(line.pixel, kTilePixels));
+    }
+    for (const GridLine& line : grid.northings) {
+        painter.drawLine(QPointF(0, line.pixel), QPointF(kTilePixels, line.pixel));
+    }
+    return image;
+}
+
+void CPlanView::UpdateTiles(const QColor& water, double gridSpacingX, double gridSpacingY) {
+    TileCache& cache = m_tiles;
+    const std::size_t fixes = m_track.Fixes();
+    if (cache.generation != m_track.Generation() || cache.key != m_key || cache.water != water ||
+        cache.gridSpacingX != gridSpacingX || cache.gridSpacingY != gridSpacingY ||
+        cache.drawn > fixes || fixes - cache.drawn > kMostFixesOntoTiles) {
+        cache.tiles.clear();
+        cache.generation = m_track.Generation();
+        cache.key = m_key;
+        cache.water = water;
+        cache.gridSpacingX = gridSpacingX;
+        cache.gridSpacingY = gridSpacingY;
+        cache.drawn = fixes;
+        return;
+    }
+    if (cache.tiles.empty()) {
+        cache.drawn = fixes;
+        return;
+    }
+    // The scales some tile is held at.
+    std::vector<double> scales;
+    for (const auto& [key, tile] : cache.tiles) {
+        if (scales.empty() || ScaleKey(scales.back()) != key.scale) scales.push_back(tile.scale);
+    }
+    const std::vector<TrackVertex>& all = m_track.Finest();
+    for (std::size_t i = cache.drawn; i < fixes; ++i) {
+        PlaneBox box;
+        box.Add({all[i].east, all[i].north});
+        if (all[i].joined && i > 0) box.Add({all[i - 1].east, all[i - 1].north});
+        for (const double scale : scales) {
+            // The chart pixels the stretch and its casing may touch, and the tiles they are on.
+            const double slack = kCasingWidth + 2.0;
+            auto tile = [](double pixel) {
+                return static_cast<std::int64_t>(std::floor(pixel / kTilePixels));
+            };
+            const std::int64_t west = tile(box.m_west * scale - slack);
+            const std::int64_t east = tile(box.m_east * scale + slack);
+            const std::int64_t top = tile(-box.m_north * scale - slack);
+            const std::int64_t bottom = tile(-box.m_south * scale + slack);
+            for (std::int64_t x = west; x <= east; ++x) {
+                for (std::int64_t y = top; y <= bottom; ++y) {
+                    const auto found = cache.tiles.find({ScaleKey(scale), x, y});
+                    if (found == cache.tiles.end()) continue;
+                    QImage& image = found->second.image;
+                    const ChartTransform view = TileView(scale, x, y);
+                    if (image.isNull()) image = BlankTile(view);
+                    QPainter onTile(&image);
+                    onTile.setRenderHint(QPainter::Antialiasing);
+                    DrawNewFix(onTile, i, view);
+                }
+            }
+        }
+    }
+    cache.drawn = fixes;
+}
+
+void CPlanView::DrawTrackFromTiles(QPainter& onLayer) {
+    TileCache& cache = m_tiles;
+    ++cache.paints;
+    const double scale = m_view.Scale();
+    // Where the chart's pixel 0, 0 is among the tiles' pixels, whole: every tile lands on
+    // whole pixels, so they meet without a seam.
+    const PlanePoint corner = m_view.ToPlane({0.0, 0.0});
+    const auto left = static_cast<std::int64_t>(std::llround(corner.east * scale));
+    const auto top = static_cast<std::int64_t>(std::llround(-corner.north * scale));
+    auto tile = [](std::int64_t pixel) {
+        return pixel >= 0 ? pixel / kTilePixels : -((-pixel + kTilePixels - 1) / kTilePixels);
+    };
+    const int level = PlanTrack::LevelFor(1.0 / scale);
+    for (std::int64_t y = tile(top); y <= tile(top + height() - 1); ++y) {
+        for (std::int64_t x = tile(left); x <= tile(left + width() - 1); ++x) {
+            auto [at, added] = cache.tiles.try_emplace({ScaleKey(scale), x, y});
+            Tile& held = at->second;
+            held.used = cache.paints;
+            if (added) {
+                held.scale = scale;
+                // What of the track may show on the tile, casing and all, at the detail a
+                // pixel shows.
+                const ChartTransform view = TileView(scale, x, y);
+                const double slack = kCasingWidth + 2.0;
+                PlaneBox box;
+                box.Add(view.ToPlane({-slack, -slack}));
+                box.Add(view.ToPlane({kTilePixels + slack, kTilePixels + slack}));
+                held.image = BlankTile(view);
+                QPainter onTile(&held.image);
+                onTile.setRenderHint(QPainter::Antialiasing);
+                m_track.ForEachRun(level, box, [&](std::span<const TrackVertex> run) {
+                    DrawRun(onTile, run, view);
+                });
+            }
+            onLayer.drawImage(QPoint(static_cast<int>(x * kTilePixels - left),
+                                     static_cast<int>(y * kTilePixels - top)),
+                              held.image);
+        }
+    }
+    if (cache.tiles.size() > kMostTiles) {
+        std::erase_if(cache.tiles,
+                      [&](const auto& entry) { return entry.second.used != cache.paints; });
+    }
 }
 
 void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
@@ -482,6 +644,25 @@ void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
         painter.drawPolyline(line.constData() + start, static_cast<int>(i - start + 1));
         start = i;
     }
+}
+
+void CPlanView::DrawFileTrack(QPainter& painter) const {
+    if (m_fileTrackPlane.empty()) return;
+    QPolygonF line;
+    line.reserve(static_cast<qsizetype>(m_fileTrackPlane.size()));
+    for (const PlanePoint& p : m_fileTrackPlane) line << ToPixel(p);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kFileTrack, 2.0, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (line.size() > 1) painter.drawPolyline(line);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kFileTrack);
+    for (const QPointF& at : line) painter.drawEllipse(at, 2.0, 2.0);
+    painter.restore();
+    // Named at its newest point, so it is not taken for the session's track.
+    DrawLabel(painter, line.back() + QPointF(6.0, 4.0), QStringLiteral("track from file"),
+              Qt::AlignLeft | Qt::AlignTop);
 }
 
 void CPlanView::DrawWaypointsAndLeg(QPainter& painter) const {
@@ -638,17 +819,23 @@ CPlanView::KeyLayout CPlanView::LayOutKey(const QFontMetricsF& metrics, int bott
     k.box = QRectF(k.bar.left() - firstHalf - 3.0, k.bar.top() - 3.0,
                    wide + firstHalf + lastHalf + 6.0, labelsBottom + 3.0 - (k.bar.top() - 3.0));
     // Each step's number below its place on the bar, or only the ends where two would meet.
-    const double spacing = wide / static_cast<double>(steps.size() - 1);
-    bool all = true;
-    for (std::size_t i = 1; i < texts.size(); ++i) {
+    // Both ends, and each step between them that stands clear of the number before it and
+    // of the deep end's; a range the surveyor set may put an end close to a step.
+    auto at = [&](std::size_t i) { return k.bar.left() + m_key->Fraction(steps[i]) * wide; };
+    auto clear = [&](std::size_t i, std::size_t j) {
         const double apart =
-            (metrics.horizontalAdvance(texts[i - 1]) + metrics.horizontalAdvance(texts[i])) / 2.0;
-        all = all && apart + 6.0 <= spacing;
+            (metrics.horizontalAdvance(texts[i]) + metrics.horizontalAdvance(texts[j])) / 2.0;
+        return std::fabs(at(j) - at(i)) >= apart + 6.0;
+    };
+    const std::size_t last = steps.size() - 1;
+    std::size_t kept = 0;
+    k.labels.emplace_back(at(0), texts[0]);
+    for (std::size_t i = 1; i < last; ++i) {
+        if (!clear(kept, i) || !clear(i, last)) continue;
+        k.labels.emplace_back(at(i), texts[i]);
+        kept = i;
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!all && i != 0 && i + 1 != steps.size()) continue;
-        k.labels.emplace_back(k.bar.left() + m_key->Fraction(steps[i]) * wide, texts[i]);
-    }
+    k.labels.emplace_back(at(last), texts[last]);
     return k;
 }
 

@@ -11,8 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "display/ChartTransform.h"
@@ -52,10 +54,20 @@ class CPlanView : public QWidget {
     const QString& LegText() const { return m_legText; }
     // The fixes of the session's track held.
     std::size_t TrackFixes() const { return m_track.Fixes(); }
+    // The points of the track a settings file brought, as drawn.
+    std::size_t FileTrackPoints() const { return m_fileTrackPlane.size(); }
     // The depths the colours run over, and the key's numbers as drawn, shallow end first, the
     // last with its unit; none while no fix has a depth.
     const std::optional<DepthKey>& Key() const { return m_key; }
     QStringList KeyLabels() const;
+    // The depths the colours run over when the surveyor set them; none runs them over the
+    // depths seen.
+    const std::optional<std::pair<double, double>>& SetDepthRange() const { return m_setRange; }
+    // The shallowest and deepest depths of the track's fixes.
+    std::optional<std::pair<double, double>> DepthsSeen() const { return m_track.DepthRange(); }
+    // The track's tiles: a tile's side in pixels, and the tiles held.
+    static constexpr int kTilePixels = 128;
+    std::size_t TilesHeld() const { return m_tiles.tiles.size(); }
 
   public slots:
     // A document hint, on the user-interface thread; hints about the point store take the new
@@ -64,6 +76,11 @@ class CPlanView : public QWidget {
     void SetFollowVessel(bool on);
     // Back to fitting the track, the waypoints and the vessel, following the vessel.
     void FitAll();
+    // Colours over the range given, or over the depths seen when none.
+    void SetDepthRange(std::optional<std::pair<double, double>> range);
+    // The chart rests from a zoom or a drag: the next paint draws what is in view afresh
+    // instead of moving the last picture.
+    void Rest();
 
   signals:
     void LegTextChanged(const QString& text);
@@ -91,7 +108,9 @@ class CPlanView : public QWidget {
     // Applies fitting or following to the view after new positions or a new size.
     void Arrange();
     void ZoomAbout(QPointF pixel, double factor);
-    bool HasPositions() const { return !m_track.Empty() || !m_waypointPlane.empty(); }
+    bool HasPositions() const {
+        return !m_track.Empty() || !m_waypointPlane.empty() || !m_fileTrackPlane.empty();
+    }
     QPointF ToPixel(PlanePoint p) const;
     // The chart is moving: the track's layer follows it as a picture until it rests.
     void Moved();
@@ -103,7 +122,16 @@ class CPlanView : public QWidget {
     // One unbroken stretch of the track onto the layer, as the layer's view places it.
     void DrawRun(QPainter& painter, std::span<const TrackVertex> run,
                  const ChartTransform& view) const;
+    // One new stretch, from the fix before (when joined) to fix i, on top of what is drawn.
+    void DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view) const;
+    // The track in view onto the layer from the tiles, drawing the tiles not held yet.
+    void DrawTrackFromTiles(QPainter& onLayer);
+    // The fixes that came since onto the tiles held; every tile goes when the track was laid
+    // anew, its colours changed or the grid's spacing did.
+    void UpdateTiles(const QColor& water, double gridSpacingX, double gridSpacingY);
     void DrawWaypointsAndLeg(QPainter& painter) const;
+    // The track a settings file brought, thin, dashed and purple under the session's.
+    void DrawFileTrack(QPainter& painter) const;
     void DrawVessel(QPainter& painter) const;
     // The readout along the bottom: the way to the To waypoint, the cross-track error below.
     struct Readout {
@@ -142,10 +170,13 @@ class CPlanView : public QWidget {
     PlanTrack m_track;
     std::optional<StorePoint> m_newest;  // the newest fix as taken, at full precision
     std::optional<DepthKey> m_key;
+    std::optional<std::pair<double, double>> m_setRange;
 
     LocalPlane m_plane;
     bool m_hasPlane = false;
     std::vector<PlanePoint> m_waypointPlane;
+    FileTrack m_fileTrack;
+    std::vector<PlanePoint> m_fileTrackPlane;
     std::optional<PlanePoint> m_vessel;
     std::optional<double> m_course;
     std::optional<LegReadout> m_readout;
@@ -180,6 +211,45 @@ class CPlanView : public QWidget {
     };
     TrackLayer m_layer;
     QTimer m_moving;
+
+    // The track drawn onto square tiles of the chart at the scales it was shown at, at the
+    // detail a pixel shows, kept while the track, its colours and the water stay, and brought
+    // up to date fix by fix. A paint at a new view puts the tiles in view together, drawing
+    // only those not held yet: zooming back and forth and panning over a day's survey costs
+    // what the screen shows, not every fix of the lines run over the area. Every tile holds
+    // the water and the grid too, so a paint costs the same over open water as over a day's
+    // lines.
+    // A zoom in and out again may leave the scale a hair off what it was: tiles are kept by
+    // the scale to a part in a billion, far below a pixel anywhere on the plane.
+    static std::int64_t ScaleKey(double scale);
+    struct TileKey {
+        std::int64_t scale = 0;
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+        auto operator<=>(const TileKey&) const = default;
+    };
+    struct Tile {
+        double scale = 0.0;  // the scale drawn at
+        QImage image;
+        std::uint64_t used = 0;
+    };
+    struct TileCache {
+        std::map<TileKey, Tile> tiles;
+        std::optional<DepthKey> key;
+        std::uint64_t generation = 0;
+        std::size_t drawn = 0;
+        QColor water;
+        std::uint64_t paints = 0;
+        // The grid's least spacing across and down, in pixels: a tile holds the water and
+        // the grid's lines under its track, as the chart has them at its scale.
+        double gridSpacingX = 0.0;
+        double gridSpacingY = 0.0;
+    };
+    TileCache m_tiles;
+    // A tile's picture before its track: the water and the grid's lines.
+    QImage BlankTile(const ChartTransform& view) const;
+    // Where tile (x, y) at a scale lays the plane onto its pixels.
+    static ChartTransform TileView(double scale, std::int64_t x, std::int64_t y);
 };
 
 }  // namespace pelm

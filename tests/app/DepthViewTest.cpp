@@ -53,6 +53,8 @@ class DepthViewTest : public QObject {
     void init() {
         m_fixture = std::make_unique<test::DocFixture>();
         Doc().OnNewDocument();
+        // The depths set here are soundings, as test data gives them with no port open.
+        StateOf(Doc()).m_testData = true;
     }
     void cleanup() {
         m_view.reset();

@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -10,6 +13,7 @@
 #include <iterator>
 
 #include "QtUserInterface.h"
+#include "dialogs/SurveyExportDlg.h"
 #include "document/PelmDoc.h"
 #include "parse/PositionSettings.h"
 #include "platform/LogFiles.h"
@@ -43,6 +47,11 @@ class ExportDialogTest : public QObject {
                     if (b->text() == button) b->click();
                 }
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                // The survey options: what the greyed zone showed.
+                if (auto* zone = dialog->findChild<QSpinBox*>(QStringLiteral("zone"))) {
+                    m_zoneShown = zone->text();
+                    m_zoneEnabled = zone->isEnabled();
+                }
                 dialog->accept();
             }
         });
@@ -63,6 +72,8 @@ class ExportDialogTest : public QObject {
     // A log of one sounding and one fix, logging off again, as File > Export finds it.
     void init() {
         QVERIFY(m_dir.isValid());
+        // A time a log's readers take for a record's: 14 June 2018.
+        m_clock.utc = UtcTime{2018, 6, 4, 14, 9, 5, 7, 250};
         m_doc = std::make_unique<CPelmDoc>(
             DocServices{m_ui, m_clock, m_network, MakeSerialDevice, nullptr, MakeLogFile});
         m_doc->CreateDgramSocket(0);
@@ -105,7 +116,47 @@ class ExportDialogTest : public QObject {
                 0);
     }
 
+    // The greyed zone of "UTM, zone of the first fix" and "As logged" is the zone the log's
+    // own first fix is in: 11°31'E, 48°07'N is zone 32, north.
+    void theGreyedZoneIsTheZoneOfTheLogsFirstFix() {
+        AnswerDialogs(QStringLiteral("Soundings, track and events, GeoJSON (*.geojson)"),
+                      QStringLiteral("zone"));
+        m_doc->OnExport();
+        QCOMPARE(m_zoneShown, QStringLiteral("32"));
+        QVERIFY(!m_zoneEnabled);
+    }
+
+    // A log without a fix gives no zone: the greyed field is blank, not a zone the survey is
+    // not in; chosen as "UTM, this zone" it needs a number before OK.
+    void aLogWithoutAFixShowsNoZone() {
+        m_doc.reset();
+        m_doc = std::make_unique<CPelmDoc>(
+            DocServices{m_ui, m_clock, m_network, MakeSerialDevice, nullptr, MakeLogFile});
+        m_doc->CreateDgramSocket(0);
+        QVERIFY(m_doc->OpenLog(m_dir.filePath(QStringLiteral("nofix.dlo")).toStdString()));
+        m_doc->OnLogging();
+        m_doc->OnDepthString("1 4.00 0.0 0.0 0.0 0.0 100 24");
+        m_doc->OnLogging();
+        AnswerDialogs(QStringLiteral("Soundings, track and events, GeoJSON (*.geojson)"),
+                      QStringLiteral("nozone"));
+        m_doc->OnExport();
+        QCOMPARE(m_zoneShown.trimmed(), QString());
+
+        CSurveyExportDlg dialog(SurveyFormat::Csv, SurveyExportOptions{});
+        auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("coordinates"));
+        auto* zone = dialog.findChild<QSpinBox*>(QStringLiteral("zone"));
+        auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        kinds->setCurrentIndex(static_cast<int>(Coordinates::Kind::UtmZone));
+        QVERIFY(zone->isEnabled());
+        QVERIFY(!ok->isEnabled());
+        zone->setValue(33);
+        QVERIFY(ok->isEnabled());
+        QCOMPARE(dialog.Options().coordinates.utmZone, 33);
+    }
+
   private:
+    QString m_zoneShown;
+    bool m_zoneEnabled = true;
     QTemporaryDir m_profileDir;
     QTemporaryDir m_dir;
     QString m_openedIn;

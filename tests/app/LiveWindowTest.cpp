@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -440,6 +441,87 @@ class LiveWindowTest : public QObject {
         returned.Send(kSounding);
         QTRY_COMPARE(Counts(), QStringLiteral("2 Depths 0 Positions"));
         QFile::remove(link);
+    }
+
+    // The sounder's time away is drawn as no data: neither the ground colours from the top
+    // nor a seabed run up to 0 m, but the pane's blank grey with the metre lines across, both
+    // for a device pulled out and for Device > Echo Connect turned off. Once soundings come
+    // again the seabed is drawn afresh, not joined across the hole.
+    void aSounderOutageIsDrawnAsNoData() {
+        const QString link = Path("sounder.tty");
+        QVERIFY(::symlink(m_echo->SlavePath().c_str(), link.toLocal8Bit().constData()) == 0);
+        SetPortDevicePath(1, link.toStdString());
+        const SurveySetup setup = m_app->Doc().Setup();
+        m_app->Doc().ReopenPorts(setup.echoPort, setup.gpsPort);
+        m_echo->Send(kSounding);
+        QTRY_COMPARE(Counts(), QStringLiteral("1 Depths 0 Positions"));
+        CPelmView* pane = m_frame->View(1);
+        QCOMPARE(pane->size(), QSize(600, 300));
+        Sample();
+        Sample();
+        pane->repaint();
+        const int newest = 598;
+        QCOMPARE(pane->Image().pixel(newest, pane->height() / 10), Palette(kWaterColour));
+        QCOMPARE(pane->Image().pixel(newest, pane->height() * 77 / 100), Palette(3));
+
+        // Pulled out: a pane's width of columns later, every one of them is blank.
+        const QRgb blank = qRgb(192, 192, 192);
+        m_echo.reset();
+        QFile::remove(link);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app->Doc().Snapshot().sounder.lost, 10000);
+        // Blank but for the metre lines and the time marks (ticks at the ends, or a line of
+        // black over the whole height).
+        auto noData = [&](int x) {
+            const QImage& image = pane->Image();
+            // The banner over the panes may have made this one lower.
+            std::set<int> metreLines;
+            for (const ScaleMark& mark : pane->State().ScaleMarks(image.height())) {
+                metreLines.insert(mark.row);
+            }
+            const QRgb middle = image.pixel(x, 30);
+            if (middle != blank && middle != qRgb(0, 0, 0)) return false;
+            for (int y = 0; y < image.height(); ++y) {
+                const QRgb at = image.pixel(x, y);
+                const bool line = metreLines.count(y) > 0;
+                const bool tick = y < 5 || y >= image.height() - 5;
+                if (line ? at != qRgb(0, 0, 0)
+                         : (tick ? at != blank && at != qRgb(0, 0, 0) : at != middle)) {
+                    qWarning("column %d row %d is %08x", x, y, at);
+                    return false;
+                }
+            }
+            return true;
+        };
+        for (int i = 0; i < 20; ++i) Sample();
+        pane->repaint();
+        for (int x = newest - 15; x <= newest; ++x) QVERIFY(noData(x));
+        // No alarm either: the shallow one set at 1 m has no depth to go off at.
+        pane->State().m_minAlarm = 1.0;
+        QCOMPARE(pane->grab().toImage().pixel(1, 150), blank);
+
+        // Back, and sounding: the newest column is water and ground again, its seabed not
+        // joined to anything before it.
+        test::PseudoTerminal returned;
+        QVERIFY(::symlink(returned.SlavePath().c_str(), link.toLocal8Bit().constData()) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app->Doc().Snapshot().sounder.lost, 10000);
+        pane->State().m_minAlarm = -10.0;
+        returned.Send(kSounding);
+        QTRY_COMPARE(Counts(), QStringLiteral("2 Depths 0 Positions"));
+        Sample();
+        pane->repaint();
+        QCOMPARE(pane->Image().pixel(newest, pane->height() / 10), Palette(kWaterColour));
+        QCOMPARE(pane->Image().pixel(newest, pane->height() * 77 / 100), Palette(3));
+        QCOMPARE(pane->Image().pixel(newest - 1, pane->height() / 3), Palette(kWaterColour));
+        QVERIFY(noData(newest - 2));
+
+        // Turned off by the surveyor: blank again.
+        m_frame->Action(cmd::kEchoConnect)->trigger();
+        QVERIFY(!m_app->Doc().Snapshot().sounder.open);
+        for (int i = 0; i < 3; ++i) Sample();
+        pane->repaint();
+        for (int x = newest - 2; x <= newest; ++x) QVERIFY(noData(x));
+        QFile::remove(link);
+        m_ui.messages.clear();
     }
 
   private:

@@ -1,5 +1,8 @@
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSet>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -13,6 +16,7 @@
 #include "PlanView.h"
 #include "StatusPanel.h"
 #include "ToolbarIcons.h"
+#include "dialogs/DepthRangeDlg.h"
 #include "document/Hints.h"
 #include "document/PelmData.h"
 #include "document/PelmDoc.h"
@@ -71,6 +75,37 @@ class MainFrameTest : public QObject {
     }
     void cleanup() { m_app.reset(); }
 
+    // View > Depth Range: the surveyor turns Auto off and sets 0 to 8 m; the plan's key
+    // follows, the profile keeps it for the next start, and Auto turns it back.
+    void theDepthRangeIsSetInItsDialogAndKept() {
+        auto answer = [](bool automatic, double shallow, double deep) {
+            QTimer::singleShot(0, [=] {
+                auto* dialog = qobject_cast<DepthRangeDlg*>(QApplication::activeModalWidget());
+                QVERIFY(dialog != nullptr);
+                dialog->Auto().setChecked(automatic);
+                QCOMPARE(dialog->Shallow().isEnabled(), !automatic);
+                dialog->Shallow().setValue(shallow);
+                dialog->Deep().setValue(deep);
+                dialog->Ok().click();
+            });
+        };
+        answer(false, 0.0, 8.0);
+        m_frame->DepthRangeAction()->trigger();
+        const auto set = std::optional(std::pair{0.0, 8.0});
+        QCOMPARE(m_frame->PlanView()->SetDepthRange(), set);
+        QVERIFY(m_frame->PlanView()->actions().contains(m_frame->DepthRangeAction()));
+
+        m_app.reset();
+        init();
+        QCOMPARE(m_frame->PlanView()->SetDepthRange(), set);
+        answer(true, 0.0, 8.0);
+        m_frame->DepthRangeAction()->trigger();
+        QVERIFY(!m_frame->PlanView()->SetDepthRange());
+        m_app.reset();
+        init();
+        QVERIFY(!m_frame->PlanView()->SetDepthRange());
+    }
+
     void menusAndToolbarsFollowTheCommandTable() {
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Untitled - Depthlark"));
         QStringList titles;
@@ -85,8 +120,8 @@ class MainFrameTest : public QObject {
                          ">Enter",      ">Mark",    ">-",     ">Save",       ">Clear",    "-",
                          "Recent File", "-",        "E&xit"}));
         QCOMPARE(MenuTexts(menus[1]->menu()),
-                 QStringList({"Plan View", "Readout", "Follow Vessel", "Fit Plan", "Large Toolbar",
-                              "-", "Messages..."}));
+                 QStringList({"Plan View", "Readout", "Follow Vessel", "Fit Plan", "Depth Range...",
+                              "Large Toolbar", "-", "Messages..."}));
         QCOMPARE(MenuTexts(menus[2]->menu()),
                  QStringList({"GPS", ">Connect", ">Clear", ">-", ">Parser...", "Echo Sounder",
                               ">Connect ...", ">Properties ...", "-", "Event", "-",

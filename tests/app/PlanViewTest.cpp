@@ -257,6 +257,82 @@ class PlanViewTest : public QObject {
         QCOMPARE(image.pixelColor(Pixel(view, 15.0, 0.0)), PaletteColour(doc, 25));
         QCOMPARE(image.pixelColor(Pixel(view, 24.0, 0.0)), PaletteColour(doc, 47));
     }
+
+    // A range the surveyor sets: the colours and the key's numbers follow it rather than the
+    // depths seen. Over 0 to 8 m, 2 m is a quarter of the way (colour 12 of 50) and 3.8 m
+    // 0.475 (colour 23); an end between round steps is written as set, and a step too close
+    // to it left out.
+    void theColoursAndTheKeyFollowADepthRangeSet() {
+        CPelmDoc& doc = Doc();
+        for (const auto& [x, depth] :
+             {std::pair{0.0, 0.3}, {10.0, 2.0}, {20.0, 2.0}, {30.0, 3.8}}) {
+            AddFix(doc, x, 0.0, depth);
+        }
+        CPlanView view(doc);
+        view.resize(400, 300);
+        view.OnUpdate(kHintPosition);
+        view.SetDepthRange(std::pair{0.0, 8.0});
+        QCOMPARE(view.KeyLabels(), QStringList({"0", "2", "4", "6", "8 m"}));
+        const QImage image = Draw(view);
+        QCOMPARE(image.pixelColor(Pixel(view, 5.0, 0.0)), PaletteColour(doc, 12));
+        QCOMPARE(image.pixelColor(Pixel(view, 24.0, 0.0)), PaletteColour(doc, 23));
+
+        view.SetDepthRange(std::pair{1.5, 4.3});
+        const QStringList labels = view.KeyLabels();
+        QCOMPARE(labels.front(), QStringLiteral("1.5"));
+        QCOMPARE(labels.back(), QStringLiteral("4.3 m"));
+        QVERIFY2(labels.contains(QStringLiteral("2")) && labels.contains(QStringLiteral("3")),
+                 qPrintable(labels.join(QLatin1Char(' '))));
+
+        view.SetDepthRange(std::nullopt);
+        QCOMPARE(view.KeyLabels(), QStringList({"0", "1", "2", "3", "4 m"}));
+    }
+
+    // The track points a settings file brought are drawn as a track of their own, dashed in
+    // purple apart from the session's depth colours, beside the file's waypoints; new fixes
+    // leave it alone, a GPS Clear takes it away.
+    void theSettingsFilesTrackIsDrawnApart() {
+        CPelmDoc& doc = Doc();
+        {
+            auto lock = DocTestPeer::Lock(doc);
+            StateOf(doc).m_points.AddWaypoint(0.0, 100.0, false);
+            StateOf(doc).m_points.m_names.emplace_back("BUOY");
+            for (int i = 0; i <= 20; ++i) {
+                StateOf(doc).m_points.AddTrackPoint({i * 10.0, 50.0, 300, 0}, false);
+            }
+        }
+        const QString file = QDir(m_dir.path()).filePath(QStringLiteral("day0.dlt"));
+        QVERIFY(doc.OnSaveDocument(file.toStdString()));
+        doc.OnGpsClear();
+        QVERIFY(doc.OnOpenDocument(file.toStdString()));
+
+        CPlanView view(doc);
+        view.resize(400, 300);
+        view.OnUpdate(kHintRedrawAll);
+        QCOMPARE(view.FileTrackPoints(), std::size_t{21});
+        QCOMPARE(view.TrackFixes(), std::size_t{0});
+        RunLine(doc, 0, 20);
+        view.OnUpdate(kHintPosition);
+        QCOMPARE(view.FileTrackPoints(), std::size_t{21});
+        QImage image = Draw(view);
+        const QColor purple(128, 0, 160);
+        int seen = 0;
+        for (double x = 2.0; x < 200.0; x += 1.0) {
+            if (image.pixelColor(Pixel(view, x, 50.0)) == purple) ++seen;
+        }
+        QVERIFY2(seen > 60, qPrintable(QString::number(seen)));
+        // The session's own line along y = 0 is no such colour.
+        for (double x = 5.0; x < 200.0; x += 10.0) {
+            QVERIFY(image.pixelColor(Pixel(view, x, 0.0)) != purple);
+        }
+
+        doc.OnGpsClear();
+        view.OnUpdate(kHintPoints);
+        QCOMPARE(view.FileTrackPoints(), std::size_t{0});
+    }
+
+  private:
+    QTemporaryDir m_dir;
 };
 
 QTEST_MAIN(PlanViewTest)

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -67,6 +68,37 @@ class WaypointDlgTest : public QObject {
         QCOMPARE(id->text(), QStringLiteral("None"));
         id->setText(QStringLiteral("ABCDEFGHIJKL"));
         QCOMPARE(id->text(), QStringLiteral("ABCDEFGHIJ"));
+    }
+
+    // Each row says what it holds, Lon and Lat beside its letter, whole and inside the dialog
+    // without covering any of the Part's controls.
+    void enterRowsAreLabelledLonAndLat() {
+        ScriptedUserInterface ui;
+        CAddWPdlg dialog(ui);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const struct {
+            const char* text;
+            const char* letter;
+        } rows[] = {{"Lon", "hemi1"}, {"Lat", "hemi2"}};
+        for (const auto& row : rows) {
+            QLabel* label = nullptr;
+            for (QLabel* l : dialog.findChildren<QLabel*>()) {
+                if (l->text() == QLatin1String(row.text)) label = l;
+            }
+            QVERIFY2(label != nullptr, row.text);
+            QVERIFY(label->isVisible());
+            QVERIFY(dialog.rect().contains(label->geometry()));
+            QVERIFY(label->width() >= label->sizeHint().width());
+            const QRect letter = List(dialog, row.letter)->geometry();
+            QVERIFY(label->geometry().left() >= letter.right());
+            QVERIFY(std::abs(label->geometry().center().y() - letter.center().y()) <= 4);
+            for (QWidget* other : dialog.findChildren<QWidget*>()) {
+                if (other == label || other->parentWidget() != &dialog) continue;
+                QVERIFY2(!other->geometry().intersects(label->geometry()),
+                         qPrintable(other->objectName()));
+            }
+        }
     }
 
     // The first row always gives the X numbers and the second the Y numbers; each letter signs

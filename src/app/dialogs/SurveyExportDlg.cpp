@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -36,8 +38,13 @@ CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOption
 
     m_zone = new QSpinBox;
     m_zone->setObjectName(QStringLiteral("zone"));
-    m_zone->setRange(1, 60);
-    m_zone->setValue(options.coordinates.utmZone > 0 ? options.coordinates.utmZone : 31);
+    // The zone chosen before, else that of the log's first fix; blank (0) while neither is
+    // known, rather than a zone the survey is not in.
+    m_zone->setRange(0, 60);
+    m_zone->setSpecialValueText(QStringLiteral(" "));
+    m_firstFixZone = options.firstFixZone;
+    m_zone->setValue(options.coordinates.utmZone > 0 ? options.coordinates.utmZone
+                                                     : options.firstFixZone);
     m_hemisphere = new QComboBox;
     m_hemisphere->setObjectName(QStringLiteral("hemisphere"));
     m_hemisphere->addItems({QStringLiteral("Hemisphere of the first fix"), QStringLiteral("North"),
@@ -62,6 +69,8 @@ CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOption
     form->addRow(QStringLiteral("EPSG code"), m_epsg);
     form->addRow(QStringLiteral("Join fixes at most"), m_maxGap);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    connect(m_zone, &QSpinBox::valueChanged, this, [this] { ShowChoice(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_coordinates, &QComboBox::currentIndexChanged, this, [this] { ShowChoice(); });
@@ -74,6 +83,12 @@ CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOption
 void CSurveyExportDlg::ShowChoice() {
     const auto kind = static_cast<Coordinates::Kind>(m_coordinates->currentIndex());
     m_zone->setEnabled(kind == Coordinates::Kind::UtmZone);
+    // Greyed, the zone the first fix gives; a zone of one's own needs a number.
+    if (kind == Coordinates::Kind::UtmFromData) {
+        const QSignalBlocker quiet(m_zone);
+        m_zone->setValue(m_firstFixZone);
+    }
+    m_ok->setEnabled(kind != Coordinates::Kind::UtmZone || m_zone->value() > 0);
     m_hemisphere->setEnabled(kind == Coordinates::Kind::UtmZone);
     m_epsg->setEnabled(kind == Coordinates::Kind::Epsg);
 }

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QPushButton;
 class QSpinBox;
 
 namespace pelm {
@@ -28,6 +29,8 @@ class CSurveyExportDlg : public QDialog {
     QComboBox* m_hemisphere = nullptr;
     QSpinBox* m_epsg = nullptr;
     QDoubleSpinBox* m_maxGap = nullptr;
+    QPushButton* m_ok = nullptr;
+    int m_firstFixZone = 0;
 };
 
 }  // namespace pelm

@@ -82,8 +82,13 @@ CAddWPdlg::CAddWPdlg(UserInterface& ui, QWidget* parent) : QDialog(parent), m_ui
     m_strId = AddEdit(this, units, "id", 24, 45, 60);
     m_strId->setMaxLength(kMaxIdLength);
 
+    // Which row is which: the first row's numbers are always the longitude, the second's the
+    // latitude, whatever their letters say. Beside the letters, the dialog a little wider.
+    AddLabel(this, units, "Lon", 164, 9, 20);
+    AddLabel(this, units, "Lat", 164, 27, 20);
+
     AddButtons(this, units.Rect(53, 66, 50, 14), units.Rect(109, 66, 50, 14));
-    FitDialog(this, units, 166, 87);
+    FitDialog(this, units, 188, 87);
 
     for (QLineEdit* edit : {m_degX, m_minX, m_degY, m_minY}) edit->setText(QStringLiteral("0"));
     m_nHemi1->setCurrentIndex(kEast);

@@ -140,6 +140,12 @@ bool ChartTransform::KeepInView(PlanePoint vessel, std::optional<double> courseD
     return true;
 }
 
+void ChartTransform::SnapToWholePixels() {
+    const double x = std::round(m_width * 0.5 - m_centre.east * m_scale);
+    const double y = std::round(m_height * 0.5 + m_centre.north * m_scale);
+    m_centre = {(m_width * 0.5 - x) / m_scale, (y - m_height * 0.5) / m_scale};
+}
+
 PixelPoint ChartTransform::ToPixel(PlanePoint p) const {
     return {m_width * 0.5 + (p.east - m_centre.east) * m_scale,
             m_height * 0.5 - (p.north - m_centre.north) * m_scale};

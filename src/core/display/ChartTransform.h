@@ -103,6 +103,9 @@ class ChartTransform {
     PlanePoint Centre() const { return m_centre; }
     double Scale() const { return m_scale; }
     void SetCentre(PlanePoint centre) { m_centre = centre; }
+    // Moves the centre by less than half a pixel so that the plane's origin falls on a whole
+    // pixel: pictures drawn at this scale from the origin then meet the chart exactly.
+    void SnapToWholePixels();
     void SetScale(double pixelsPerMetre);
 
   private:

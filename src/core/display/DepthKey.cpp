@@ -26,19 +26,29 @@ int DepthKey::ColourIndex(double depth) const {
 
 std::vector<double> DepthKey::Steps() const {
     std::vector<double> steps;
-    if (!(step > 0.0)) return steps;
-    const long count = std::lround((deep - shallow) / step);
-    for (long i = 0; i <= count; ++i) steps.push_back(shallow + static_cast<double>(i) * step);
+    if (!(step > 0.0) || !(deep > shallow)) return steps;
+    steps.push_back(shallow);
+    // Whole steps strictly between the ends; an end a hair off a step is that step.
+    const double tolerance = step * 1e-6;
+    for (double k = std::floor(shallow / step + 1e-6) + 1.0; k * step < deep - tolerance; ++k) {
+        steps.push_back(k * step);
+    }
+    steps.push_back(deep);
     return steps;
 }
 
 std::string DepthKey::Label(double depth) const {
-    // As many decimals as the step needs: 0.5 needs one, 0.25 two.
-    int decimals = 0;
-    while (decimals < 3 && std::fabs(step * std::pow(10.0, decimals) -
-                                     std::round(step * std::pow(10.0, decimals))) > 1e-6) {
-        ++decimals;
-    }
+    // As many decimals as the step needs: 0.5 needs one, 0.25 two; and as the depth needs,
+    // up to two, for an end the surveyor set between steps.
+    auto needs = [](double value, int most) {
+        int decimals = 0;
+        while (decimals < most && std::fabs(value * std::pow(10.0, decimals) -
+                                            std::round(value * std::pow(10.0, decimals))) > 1e-6) {
+            ++decimals;
+        }
+        return decimals;
+    };
+    const int decimals = std::max(needs(step, 3), needs(depth, 2));
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, depth + 0.0);
     // Whole metres without a point: "4", "4.5", "5".
@@ -66,6 +76,16 @@ DepthKey MakeDepthKey(double shallowest, double deepest, int maxSteps) {
         if (std::lround((key.deep - key.shallow) / key.step) <= maxSteps) return key;
         key.step = NiceStep(key.step * 1.5);
     }
+}
+
+DepthKey MakeSetDepthKey(double shallow, double deep, int maxSteps) {
+    if (deep < shallow) std::swap(shallow, deep);
+    deep = std::max(deep, shallow + 0.01);
+    DepthKey key;
+    key.shallow = shallow;
+    key.deep = deep;
+    key.step = NiceStep((deep - shallow) / std::max(1, maxSteps));
+    return key;
 }
 
 }  // namespace pelm

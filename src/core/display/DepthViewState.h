@@ -20,6 +20,9 @@ struct EchogramColumn {
     double depth = 0.0;
     double heave = 0.0;
     std::uint8_t marker = 0;  // 1 a second mark, 2 a ten-second mark
+    // The sounder was away (its port closed or its device gone): nothing was sounded, and
+    // the column is drawn blank rather than as ground at 0 m.
+    bool noData = false;
 };
 
 // The display settings one depth pane keeps for itself, and the pane commands that change them.

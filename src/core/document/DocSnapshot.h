@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,9 +82,21 @@ struct WaypointList {
     int from = -1;
     int to = -1;
     bool leg = false;  // a From waypoint leads to the To one
+    // Changes whenever the track points a settings file brought change (FileTrack()).
+    std::uint64_t fileTrackGeneration = 0;
 
     bool HasTo() const { return to >= 0 && to < static_cast<int>(points.size()); }
     bool HasFrom() const { return leg && from >= 0 && from < static_cast<int>(points.size()); }
+};
+
+// The track points a settings file brought into the point store, oldest first, in store
+// units, with their depth codes (whole metres): the track of an earlier session, which the
+// plan draws apart from the session's own.
+struct FileTrack {
+    bool geographic = true;
+    std::vector<StorePoint> points;
+    std::vector<std::uint8_t> depthCodes;
+    std::uint64_t generation = 0;
 };
 
 }  // namespace pelm

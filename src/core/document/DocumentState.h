@@ -12,6 +12,7 @@
 #include "document/DatagramSettings.h"
 #include "document/DatagramSocket.h"
 #include "document/DocServices.h"
+#include "document/DocSnapshot.h"
 #include "document/LogFile.h"
 #include "document/NmeaDepth.h"
 #include "document/PelmData.h"
@@ -82,6 +83,8 @@ struct DocumentState {
     CxyzArray m_points;
     // Every fix the store takes, newest kept, for the plan's whole-session track.
     FixFeed m_fixFeed;
+    // The track points of the point store as the last settings file brought them.
+    FileTrack m_fileTrack;
     DepthColours m_depthColours{};
 
     // How the instruments are doing, for the status panel.

@@ -3,6 +3,7 @@
 
 #include "document/PelmDoc.h"
 #include "export/ExportFormats.h"
+#include "export/SurveyExport.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -51,8 +52,26 @@ void CPelmDoc::OnExport() {
     const ExportFormat& format = ExportFormatForName(*chosen);
     ExportJob job;
     job.path = *chosen;
-    // A survey format asks how to place the soundings.
-    if (format.survey && !m_ui.RunSurveyExportDialog(*format.survey, job.options)) return;
+    // A survey format asks how to place the soundings, showing the zone of the log's own
+    // first fix.
+    if (format.survey) {
+        std::string logPath;
+        std::uint64_t logSize = 0;
+        {
+            auto lock = Lock();
+            if (m_pLogFile) {
+                logPath = m_pLogFile->Path();
+                logSize = m_pLogFile->Size();
+            }
+        }
+        if (!logPath.empty()) {
+            if (const auto zone = FirstFixZone(logPath, logSize)) {
+                job.options.firstFixZone = zone->first;
+                job.options.firstFixSouth = zone->second;
+            }
+        }
+        if (!m_ui.RunSurveyExportDialog(*format.survey, job.options)) return;
+    }
 
     // The export reads the records there now through a handle of its own, without the lock:
     // the readers go on logging while it runs, and the log's own position stays where it is.

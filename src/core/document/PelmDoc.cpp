@@ -327,7 +327,13 @@ WaypointList CPelmDoc::Waypoints() const {
     list.from = m_points.m_nFrom;
     list.to = m_points.m_nTo;
     list.leg = m_points.m_bLeg;
+    list.fileTrackGeneration = m_fileTrack.generation;
     return list;
+}
+
+FileTrack CPelmDoc::LoadedTrack() const {
+    auto lock = Lock();
+    return m_fileTrack;
 }
 
 FeedBatch CPelmDoc::FixesSince(std::uint32_t session, std::uint64_t serial) const {
@@ -342,6 +348,9 @@ void CPelmDoc::AddTrackPoint(const TrackFix& fix, bool geographic) {
 
 void CPelmDoc::ClearPointsLocked() {
     m_points.ClearAll();
+    m_fileTrack.points.clear();
+    m_fileTrack.depthCodes.clear();
+    ++m_fileTrack.generation;
     m_fixFeed.NewSession();
 }
 

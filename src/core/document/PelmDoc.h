@@ -46,6 +46,8 @@ class CPelmDoc : private DocumentState {
     DepthColours Colours() const;
     // The store's waypoints and leg, for the plan and the readout.
     WaypointList Waypoints() const;
+    // The track points the last settings file brought, until the store is cleared.
+    FileTrack LoadedTrack() const;
     // The fixes after serial of the plan's session, for a view keeping the session's track:
     // only the new ones are copied.
     FeedBatch FixesSince(std::uint32_t session, std::uint64_t serial) const;

@@ -1,5 +1,6 @@
 #include "document/SettingsFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -181,6 +182,16 @@ void CPelmDoc::TakeSetup(SurveySetup& setup) {
         m_sounder = setup.sounder;
         m_points = std::move(setup.points);
         m_dgram = setup.dgram;
+        // The track points come after the waypoints.
+        m_fileTrack.geographic = m_points.m_bGeo;
+        m_fileTrack.points.clear();
+        m_fileTrack.depthCodes.clear();
+        for (int i = std::max(m_points.WaypointCount(), 0); i < m_points.GetSize(); ++i) {
+            const CxyzData& p = m_points.GetAt(i);
+            m_fileTrack.points.push_back({p.m_x, p.m_y});
+            m_fileTrack.depthCodes.push_back(p.m_depthCode);
+        }
+        ++m_fileTrack.generation;
     }
     // The readers start last, once every setting is in place.
     ReopenPorts(setup.echoPort, setup.gpsPort);

@@ -204,4 +204,15 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
     return ExportResult::Done;
 }
 
+std::optional<std::pair<int, bool>> FirstFixZone(const std::string& logPath,
+                                                 std::uint64_t logSize) {
+    CLogFile log;
+    if (!log.OpenForReading(logPath, logSize)) return std::nullopt;
+    log.SeekToBegin();
+    FixReader fixes(log, std::nullopt);
+    Fix first;
+    if (!fixes.Next(first) || fixes.Kind() != PositionKind::Geographic) return std::nullopt;
+    return std::pair{UtmZoneOf(first.x), first.y < 0.0};
+}
+
 }  // namespace pelm

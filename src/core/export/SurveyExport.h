@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "document/LogFile.h"
 #include "export/ExportFile.h"
@@ -35,7 +36,15 @@ struct Coordinates {
 struct SurveyExportOptions {
     double maxGapSeconds = kDefaultMaxGapSeconds;
     Coordinates coordinates;
+    // The UTM zone (0 while unknown) and hemisphere of the log's first geographic fix, for
+    // the dialog to show what "zone of the first fix" will be; the export finds its own.
+    int firstFixZone = 0;
+    bool firstFixSouth = false;
 };
+
+// The UTM zone and hemisphere (south: true) of the first fix in the log's first logSize
+// bytes; nothing when it holds no fix, its fixes are grid ones, or it cannot be read.
+std::optional<std::pair<int, bool>> FirstFixZone(const std::string& logPath, std::uint64_t logSize);
 
 // What went out, for the surveyor to check at a glance.
 struct SurveySummary {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -220,3 +221,27 @@ TEST(DepthKey, EndsOnRoundStepsAroundTheDepthsSeen) {
 
 }  // namespace
 }  // namespace pelm::test
+
+// A range the surveyor sets keeps its ends as set, swapped when given the wrong way round, and
+// is numbered at round steps between them; an end between steps is written with its decimals.
+TEST(DepthKey, ARangeSetKeepsItsEndsAndNumbersTheRoundStepsBetween) {
+    using namespace pelm;
+    const struct {
+        double shallow, deep;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {0.0, 8.0, {"0", "2", "4", "6", "8"}},
+        {1.5, 4.3, {"1.5", "2", "3", "4", "4.3"}},
+        {30.0, 10.0, {"10", "15", "20", "25", "30"}},
+    };
+    for (const auto& c : cases) {
+        const DepthKey key = MakeSetDepthKey(c.shallow, c.deep);
+        EXPECT_DOUBLE_EQ(key.shallow, std::min(c.shallow, c.deep)) << c.shallow;
+        std::vector<std::string> labels;
+        for (const double d : key.Steps()) labels.push_back(key.Label(d));
+        EXPECT_EQ(labels, c.labels) << c.shallow;
+    }
+    const DepthKey key = MakeSetDepthKey(0.0, 8.0);
+    EXPECT_EQ(key.ColourIndex(2.0), 12);
+    EXPECT_EQ(key.ColourIndex(9.0), kKeyColours - 1);
+}

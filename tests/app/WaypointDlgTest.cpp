@@ -71,7 +71,7 @@ class WaypointDlgTest : public QObject {
     }
 
     // Each row says what it holds, Lon and Lat beside its letter, whole and inside the dialog
-    // without covering any of the Part's controls.
+    // without covering any of its other controls.
     void enterRowsAreLabelledLonAndLat() {
         ScriptedUserInterface ui;
         CAddWPdlg dialog(ui);

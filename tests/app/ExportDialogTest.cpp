@@ -154,6 +154,27 @@ class ExportDialogTest : public QObject {
         QCOMPARE(dialog.Options().coordinates.utmZone, 33);
     }
 
+    // As logged, a log with no geographic fix may be grid: its system can be named, and is "not
+    // named" until it is. Neither another choice nor a geographic log's first fix takes it.
+    void aGridLogsSystemCanBeNamed() {
+        CSurveyExportDlg dialog(SurveyFormat::Csv, SurveyExportOptions{});
+        auto* kinds = dialog.findChild<QComboBox*>(QStringLiteral("coordinates"));
+        auto* grid = dialog.findChild<QSpinBox*>(QStringLiteral("gridEpsg"));
+        QVERIFY(grid->isEnabled());
+        QCOMPARE(grid->text(), QStringLiteral("not named"));
+        QCOMPARE(dialog.Options().coordinates.gridEpsg, 0);
+        grid->setValue(25832);
+        QCOMPARE(dialog.Options().coordinates.gridEpsg, 25832);
+        kinds->setCurrentIndex(static_cast<int>(Coordinates::Kind::Epsg));
+        QVERIFY(!grid->isEnabled());
+        QCOMPARE(dialog.Options().coordinates.gridEpsg, 0);
+
+        SurveyExportOptions geographic;
+        geographic.firstFixZone = 32;
+        CSurveyExportDlg second(SurveyFormat::GeoJson, geographic);
+        QVERIFY(!second.findChild<QSpinBox*>(QStringLiteral("gridEpsg"))->isEnabled());
+    }
+
   private:
     QString m_zoneShown;
     bool m_zoneEnabled = true;

@@ -55,6 +55,13 @@ CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOption
     m_epsg->setObjectName(QStringLiteral("epsg"));
     m_epsg->setRange(1, 999999);
     m_epsg->setValue(options.coordinates.epsg > 0 ? options.coordinates.epsg : 32631);
+    // The projected system a grid log is in, named in the files and not converted.
+    m_gpx = format == SurveyFormat::Gpx;
+    m_gridEpsg = new QSpinBox;
+    m_gridEpsg->setObjectName(QStringLiteral("gridEpsg"));
+    m_gridEpsg->setRange(0, 999999);
+    m_gridEpsg->setSpecialValueText(QStringLiteral("not named"));
+    m_gridEpsg->setValue(options.coordinates.gridEpsg);
     m_maxGap = new QDoubleSpinBox;
     m_maxGap->setObjectName(QStringLiteral("maxGap"));
     m_maxGap->setRange(0.0, kMaxMaxGapSeconds);
@@ -67,6 +74,7 @@ CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOption
     form->addRow(QStringLiteral("UTM zone"), m_zone);
     form->addRow(QStringLiteral("Hemisphere"), m_hemisphere);
     form->addRow(QStringLiteral("EPSG code"), m_epsg);
+    form->addRow(QStringLiteral("Grid's EPSG code"), m_gridEpsg);
     form->addRow(QStringLiteral("Join fixes at most"), m_maxGap);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
@@ -91,6 +99,8 @@ void CSurveyExportDlg::ShowChoice() {
     m_ok->setEnabled(kind != Coordinates::Kind::UtmZone || m_zone->value() > 0);
     m_hemisphere->setEnabled(kind == Coordinates::Kind::UtmZone);
     m_epsg->setEnabled(kind == Coordinates::Kind::Epsg);
+    // Only grid positions have a system to name: not a log whose first fix is geographic.
+    m_gridEpsg->setEnabled(kind == Coordinates::Kind::AsLogged && !m_gpx && m_firstFixZone == 0);
 }
 
 SurveyExportOptions CSurveyExportDlg::Options() const {
@@ -103,6 +113,7 @@ SurveyExportOptions CSurveyExportDlg::Options() const {
         if (m_hemisphere->currentIndex() > 0) c.south = m_hemisphere->currentIndex() == 2;
     }
     if (c.kind == Coordinates::Kind::Epsg) c.epsg = m_epsg->value();
+    if (m_gridEpsg->isEnabled()) c.gridEpsg = m_gridEpsg->value();
     return options;
 }
 

@@ -11,9 +11,10 @@ class QSpinBox;
 
 namespace pelm {
 
-// How an export of soundings with positions places them: the coordinates (as logged, UTM by
-// the first fix or a given zone, or an EPSG code) and how far apart two fixes may be for the
-// soundings between them to be placed. GPX holds latitude and longitude only.
+// How an export of soundings with positions places them: the coordinates (as logged, with the
+// grid's system named if known; UTM by the first fix or a given zone; or an EPSG code) and how
+// far apart two fixes may be for the soundings between them to be placed. GPX holds latitude
+// and longitude only.
 class CSurveyExportDlg : public QDialog {
     Q_OBJECT
   public:
@@ -28,6 +29,8 @@ class CSurveyExportDlg : public QDialog {
     QSpinBox* m_zone = nullptr;
     QComboBox* m_hemisphere = nullptr;
     QSpinBox* m_epsg = nullptr;
+    QSpinBox* m_gridEpsg = nullptr;
+    bool m_gpx = false;
     QDoubleSpinBox* m_maxGap = nullptr;
     QPushButton* m_ok = nullptr;
     int m_firstFixZone = 0;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 #include "PelmView.h"
 #include "PlanView.h"
@@ -117,6 +118,15 @@ struct Plan {
     double firstPaintMs = 0.0;
 };
 
+// The plan paints are compared at 10,000 and 1,000,000 fixes held, on a tablet's pane and on a
+// full HD screen.
+void DaysOnTwoScreens(benchmark::internal::Benchmark* bench) {
+    for (const auto& [cx, cy] : {std::pair{320, 400}, std::pair{1920, 1080}}) {
+        bench->Args({10'000, cx, cy})->Args({1'000'000, cx, cy});
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
 // A fix comes and the plan is painted: what the logger does ten times a second.
 void BM_PlanFixAndPaint(benchmark::State& state) {
     Plan plan(state.range(0), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
@@ -126,12 +136,7 @@ void BM_PlanFixAndPaint(benchmark::State& state) {
     }
     state.counters["fixes"] = static_cast<double>(plan.view.TrackFixes());
 }
-BENCHMARK(BM_PlanFixAndPaint)
-    ->Args({10'000, 320, 400})
-    ->Args({1'000'000, 320, 400})
-    ->Args({10'000, 1920, 1080})
-    ->Args({1'000'000, 1920, 1080})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanFixAndPaint)->Apply(DaysOnTwoScreens);
 
 // A paint while the surveyor drags the chart a pixel to and fro: the track follows as a picture.
 void BM_PlanPaintAfterPan(benchmark::State& state) {
@@ -152,12 +157,7 @@ void BM_PlanPaintAfterPan(benchmark::State& state) {
         plan.view.render(&plan.image);
     }
 }
-BENCHMARK(BM_PlanPaintAfterPan)
-    ->Args({10'000, 320, 400})
-    ->Args({1'000'000, 320, 400})
-    ->Args({10'000, 1920, 1080})
-    ->Args({1'000'000, 1920, 1080})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanPaintAfterPan)->Apply(DaysOnTwoScreens);
 
 // A paint at a new view, the dock a pixel wider or narrower: the track in view is drawn again
 // at the detail a pixel shows. This grows with the track's length in pixels, not with its
@@ -173,12 +173,7 @@ void BM_PlanRedraw(benchmark::State& state) {
         plan.view.render(&plan.image);
     }
 }
-BENCHMARK(BM_PlanRedraw)
-    ->Args({10'000, 320, 400})
-    ->Args({1'000'000, 320, 400})
-    ->Args({10'000, 1920, 1080})
-    ->Args({1'000'000, 1920, 1080})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanRedraw)->Apply(DaysOnTwoScreens);
 
 // A full paint after a zoom: one notch of the wheel in about the middle, or out again, and
 // the chart at rest drawn afresh, as the surveyor zooms to look at the day's coverage.
@@ -199,12 +194,7 @@ void BM_PlanZoomPaint(benchmark::State& state) {
     state.counters["first_paint_ms"] = plan.firstPaintMs;
     state.counters["tiles"] = static_cast<double>(plan.view.TilesHeld());
 }
-BENCHMARK(BM_PlanZoomPaint)
-    ->Args({10'000, 320, 400})
-    ->Args({1'000'000, 320, 400})
-    ->Args({10'000, 1920, 1080})
-    ->Args({1'000'000, 1920, 1080})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanZoomPaint)->Apply(DaysOnTwoScreens);
 
 // A full paint after a drag of a fifth of the chart to one side, and back, at rest.
 void BM_PlanDragPaint(benchmark::State& state) {
@@ -228,12 +218,7 @@ void BM_PlanDragPaint(benchmark::State& state) {
         plan.view.render(&plan.image);
     }
 }
-BENCHMARK(BM_PlanDragPaint)
-    ->Args({10'000, 320, 400})
-    ->Args({1'000'000, 320, 400})
-    ->Args({10'000, 1920, 1080})
-    ->Args({1'000'000, 1920, 1080})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanDragPaint)->Apply(DaysOnTwoScreens);
 
 }  // namespace
 

@@ -63,30 +63,31 @@ std::unique_ptr<Projection> Projection::ToEpsg(int code, std::string& error) {
         new Projection(std::move(handles), code, std::move(name), std::move(wkt)));
 }
 
-bool Projection::Forward(double longitude, double latitude, double& easting,
-                         double& northing) const {
-    const PJ_COORD out =
-        proj_trans(m_handles->transform, PJ_FWD, proj_coord(longitude, latitude, 0.0, 0.0));
+namespace {
+
+// One point through the transform either way; false, the error cleared, when PROJ cannot take
+// it. Both directions share the union's first two members.
+bool Carry(PJ* transform, PJ_DIRECTION direction, double a, double b, double& outA, double& outB) {
+    const PJ_COORD out = proj_trans(transform, direction, proj_coord(a, b, 0.0, 0.0));
     if (!std::isfinite(out.xy.x) || !std::isfinite(out.xy.y) || out.xy.x == HUGE_VAL) {
-        proj_errno_reset(m_handles->transform);
+        proj_errno_reset(transform);
         return false;
     }
-    easting = out.xy.x;
-    northing = out.xy.y;
+    outA = out.xy.x;
+    outB = out.xy.y;
     return true;
+}
+
+}  // namespace
+
+bool Projection::Forward(double longitude, double latitude, double& easting,
+                         double& northing) const {
+    return Carry(m_handles->transform, PJ_FWD, longitude, latitude, easting, northing);
 }
 
 bool Projection::Inverse(double easting, double northing, double& longitude,
                          double& latitude) const {
-    const PJ_COORD out =
-        proj_trans(m_handles->transform, PJ_INV, proj_coord(easting, northing, 0.0, 0.0));
-    if (!std::isfinite(out.lp.lam) || !std::isfinite(out.lp.phi) || out.lp.lam == HUGE_VAL) {
-        proj_errno_reset(m_handles->transform);
-        return false;
-    }
-    longitude = out.lp.lam;
-    latitude = out.lp.phi;
-    return true;
+    return Carry(m_handles->transform, PJ_INV, easting, northing, longitude, latitude);
 }
 
 }  // namespace pelm

@@ -30,6 +30,7 @@
 #include "ToolbarIcons.h"
 #include "dialogs/DepthRangeDlg.h"
 #include "document/PelmDoc.h"
+#include "report/ReportCommand.h"
 #include "shell/CommandIds.h"
 #include "system/UserInterface.h"
 
@@ -622,6 +623,10 @@ void CMainFrame::OnNextPane(bool forward) {
 
 void CMainFrame::OnReplay() {
     m_logic.OnReplay(&m_doc);
+}
+
+void CMainFrame::OnReport() {
+    StartDayReport(*this, m_doc, m_ui);
 }
 
 }  // namespace pelm

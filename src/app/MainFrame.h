@@ -85,6 +85,7 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     void OnHelpTopics() override;
     void OnNextPane(bool forward) override;
     void OnReplay() override;
+    void OnReport() override;
     int RecentFileCount() const override { return static_cast<int>(m_recentFiles.size()); }
     // Opens a settings file as File > Open does; false, after the document has said why, when
     // it could not be opened.

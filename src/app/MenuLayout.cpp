@@ -29,6 +29,7 @@ constexpr E kFile[] = {
     Item("&Save\tCtrl+S", cmd::kFileSave),
     Item("Save &As...", cmd::kFileSaveAs),
     Item("Export", cmd::kExport),
+    Item("Report...", cmd::kReport),
     Sep(),
     Item("LogFilename", cmd::kLogFilename),
     Item("Logging", cmd::kLogging),

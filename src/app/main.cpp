@@ -12,6 +12,7 @@
 #include "PelmApp.h"
 #include "QtUserInterface.h"
 #include "ToolbarIcons.h"
+#include "report/DayReportPdf.h"
 #include "dialogs/SerialDlg.h"
 #include "platform/Console.h"
 #include "platform/SystemClock.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "export") {
         return pelm::ExportMain({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
+    // The day report draws with Qt's PDF writer, without a window.
+    if (!args.empty() && args[0] == "report") return pelm::RunReportCommand(argc, argv);
     // --help is answered without a display.
     std::ostringstream refusal;
     const pelm::ParsedOptions parsed =

@@ -115,10 +115,10 @@ class MainFrameTest : public QObject {
         const auto menus = m_frame->menuBar()->actions();
         QCOMPARE(
             MenuTexts(menus[0]->menu()),
-            QStringList({"&New",        "&Open...", "&Save",  "Save &As...", "Export",    "-",
-                         "LogFilename", "Logging",  "Replay", "-",           "WayPoints", ">Load",
-                         ">Enter",      ">Mark",    ">-",     ">Save",       ">Clear",    "-",
-                         "Recent File", "-",        "E&xit"}));
+            QStringList({"&New",  "&Open...",    "&Save",   "Save &As...", "Export", "Report...",
+                         "-",     "LogFilename", "Logging", "Replay",      "-",      "WayPoints",
+                         ">Load", ">Enter",      ">Mark",   ">-",          ">Save",  ">Clear",
+                         "-",     "Recent File", "-",       "E&xit"}));
         QCOMPARE(MenuTexts(menus[1]->menu()),
                  QStringList({"Plan View", "Readout", "Follow Vessel", "Fit Plan", "Depth Range...",
                               "Large Toolbar", "-", "Messages..."}));

@@ -264,12 +264,19 @@ bool DayReportBuilder::Finish(DayReport& report, std::string& error) {
         for (std::size_t i = 0; i < r.profile.size(); ++i) {
             r.profile[i].fromMs = *r.firstMs + static_cast<std::int64_t>(i) * r.binMs;
         }
+        std::optional<std::int64_t> last;
         for (const auto& [ms, depth] : m_depths) {
             const auto i = static_cast<std::size_t>((ms - *r.firstMs) / r.binMs);
             ProfileBin& bin = r.profile[std::min(i, r.profile.size() - 1)];
-            bin.shallowest = bin.soundings == 0 ? depth : std::min(bin.shallowest, depth);
-            bin.deepest = bin.soundings == 0 ? depth : std::max(bin.deepest, depth);
+            if (bin.soundings == 0) {
+                bin.joined = last && ms >= *last && ms - *last <= m_maxGapMs;
+                bin.shallowest = depth;
+                bin.deepest = depth;
+            }
+            bin.shallowest = std::min(bin.shallowest, depth);
+            bin.deepest = std::max(bin.deepest, depth);
             ++bin.soundings;
+            last = ms;
         }
     }
     report = std::move(r);
@@ -300,7 +307,9 @@ bool ReadDayReport(const std::string& logPath, std::uint64_t logSize,
 
 std::string SpanText(double seconds) {
     char text[48];
-    if (seconds < 60.0) {
+    if (seconds < 0.1) {
+        std::snprintf(text, sizeof text, "%.0f ms", seconds * 1000.0);
+    } else if (seconds < 60.0) {
         std::snprintf(text, sizeof text, "%.1f s", seconds);
     } else if (seconds < 3600.0) {
         const auto whole = static_cast<long>(std::lround(seconds));

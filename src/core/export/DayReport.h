@@ -56,6 +56,10 @@ struct ProfileBin {
     std::uint32_t soundings = 0;
     double shallowest = 0.0;
     double deepest = 0.0;
+    // The profile comes to this column from the last column with soundings before it: no
+    // sounding gap over the limit lies between them (columns between may be empty when the
+    // columns are shorter than the time between soundings).
+    bool joined = false;
 };
 
 // The figures of a day's log for its one-page report.

@@ -35,6 +35,8 @@ constexpr int kGpsClear = 32866;
 constexpr int kWaypointLoad = 32867;
 constexpr int kWaypointMark = 32869;
 constexpr int kExport = 32878;
+// The day's one-page report (no id of its own in the original program).
+constexpr int kReport = 32890;
 
 // Frame command.
 constexpr int kReplay = 32849;

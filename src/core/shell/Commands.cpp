@@ -59,6 +59,8 @@ constexpr CommandRow kCommands[] = {
 
     // Document: file menu.
     {cmd::kExport, "", [](Ctx& c) { c.doc->OnExport(); }, LogIdle, nullptr},
+    {cmd::kReport, "Draw a day's log on one page: track, depth profile and figures\nReport",
+     [](Ctx& c) { c.app->OnReport(); }, nullptr, nullptr},
     {cmd::kLogFilename, "Enter the name of Logging datafile\nLogFilename",
      [](Ctx& c) { c.doc->OnLogFilename(); }, nullptr, nullptr},
     {cmd::kLogging, "Switch Logging on\nLogOn", [](Ctx& c) { c.doc->OnLogging(); }, HasLogName,

@@ -23,6 +23,8 @@ class AppShell {
     virtual void OnHelpTopics() = 0;
     virtual void OnNextPane(bool forward) = 0;
     virtual void OnReplay() = 0;
+    // File > Report: a day's log drawn on one page of a PDF.
+    virtual void OnReport() = 0;
     virtual int RecentFileCount() const = 0;
 };
 

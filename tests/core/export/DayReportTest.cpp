@@ -105,6 +105,11 @@ TEST_F(DayReportTest, FiguresOfASmallGridDay) {
         EXPECT_EQ(r.profile[i].soundings, holds ? 1U : 0U) << i;
     }
     EXPECT_DOUBLE_EQ(r.profile[7].deepest, 4.25);
+    // Soundings 1 s apart join across no empty column; 6.5 s apart, past the limit, do not.
+    EXPECT_FALSE(r.profile[0].joined);
+    EXPECT_TRUE(r.profile[1].joined);
+    EXPECT_FALSE(r.profile[7].joined);
+    EXPECT_TRUE(r.profile[9].joined);
 }
 
 TEST_F(DayReportTest, TheDrawingKeepsEveryPiecesEnds) {
@@ -160,6 +165,7 @@ TEST_F(DayReportTest, AnEmptyOrMissingLogHasNoReport) {
 }
 
 TEST(SpanTextTest, SecondsMinutesHours) {
+    EXPECT_EQ(SpanText(0.012), "12 ms");
     EXPECT_EQ(SpanText(6.5), "6.5 s");
     EXPECT_EQ(SpanText(750.0), "12 min 30 s");
     EXPECT_EQ(SpanText(7500.0), "2 h 05 min");

@@ -24,6 +24,7 @@ struct RecordingShell : AppShell {
     void OnHelpTopics() override { calls.push_back("help"); }
     void OnNextPane(bool forward) override { calls.push_back(forward ? "next" : "previous"); }
     void OnReplay() override { calls.push_back("replay"); }
+    void OnReport() override { calls.push_back("report"); }
     int RecentFileCount() const override { return recent; }
     std::vector<std::string> calls;
     int recent = 0;

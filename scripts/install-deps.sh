@@ -19,7 +19,7 @@ test_packages=(
   xvfb xauth iproute2 systemd
   g++-mingw-w64-x86-64-posix wine wine64 socat
   dpkg-dev file lintian desktop-file-utils appstream help2man
-  gdal-bin
+  gdal-bin poppler-utils
 )
 case $purpose in
   run) packages=("${run_packages[@]}") ;;

@@ -1,5 +1,6 @@
 #include "report/ReportCommand.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -50,7 +51,6 @@ void StartDayReport(QMainWindow& frame, CPelmDoc& doc, UserInterface& ui) {
             .toStdString();
     const std::optional<std::string> chosenPdf = ui.ChooseSaveFile(pdfChoice);
     if (!chosenPdf) return;
-    Profile().setValue(kLastLog, logInfo.absoluteFilePath());
 
     // Reading a long day and drawing it take a while: off the window's thread, through a
     // handle of the report's own on the log, never under the document's lock.
@@ -60,15 +60,17 @@ void StartDayReport(QMainWindow& frame, CPelmDoc& doc, UserInterface& ui) {
     UserInterface* asker = &ui;
     const std::string logPath = *chosenLog;
     const std::string pdfPath = *chosenPdf;
-    QThread* worker = QThread::create([window, asker, logPath, pdfPath] {
+    const QString logShown = logInfo.absoluteFilePath();
+    QThread* worker = QThread::create([window, asker, logPath, pdfPath, logShown] {
         std::string error;
         const bool written = MakeDayReport(logPath, pdfPath, {}, error);
-        if (!window) return;
+        // Told on the window's thread, if the window is still there.
         QMetaObject::invokeMethod(
-            window.data(),
-            [window, asker, written, error, pdfPath] {
+            QCoreApplication::instance(),
+            [window, asker, written, error, pdfPath, logShown] {
                 if (!window) return;
                 if (written) {
+                    Profile().setValue(kLastLog, logShown);
                     window->statusBar()->showMessage(
                         QStringLiteral("Day report written to %1").arg(FromLocal(pdfPath)), 10000);
                 } else {

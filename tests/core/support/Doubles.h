@@ -35,11 +35,18 @@ class ScriptedUserInterface : public UserInterface {
     void Beep(BeepKind kind) override { beeps.push_back(kind); }
     std::optional<std::string> ChooseSaveFile(const FileChoice& choice) override {
         fileChoices.push_back(choice);
-        return chosenFile;
+        return NextFile();
     }
     std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override {
         fileChoices.push_back(choice);
-        return chosenFile;
+        return NextFile();
+    }
+    // The next of chosenFiles while there are any, then chosenFile.
+    std::optional<std::string> NextFile() {
+        if (chosenFiles.empty()) return chosenFile;
+        std::string file = chosenFiles.front();
+        chosenFiles.pop_front();
+        return file;
     }
     bool RunParserDialog(PositionSettings& settings) override {
         ++parserDialogs;
@@ -73,6 +80,8 @@ class ScriptedUserInterface : public UserInterface {
     std::vector<FileChoice> fileChoices;
     std::deque<bool> answers;
     std::optional<std::string> chosenFile;
+    // Answers to the file dialogs in turn, before chosenFile.
+    std::deque<std::string> chosenFiles;
     std::function<bool(CComms&)> serialDialog;
     int serialDialogs = 0;
     // What the surveyor does in each settings dialog; unset: Cancel.

@@ -61,6 +61,7 @@ constexpr const char* kHeadlessUsage =
 constexpr const char* kWindowUsage =
     "usage: pelmlog [--log FILE.dlo] [SET-UP OPTIONS] [SETTINGS.dlt]\n"
     "       pelmlog export LOG.dlo {outputs} ...\n"
+    "       pelmlog report LOG.dlo OUT.pdf [--max-gap SECONDS] [--crs EPSG:CODE]\n"
     "  SETTINGS.dlt              open the survey set-up saved by File > Save; the set-up\n"
     "                            options override it\n"
     "  --log FILE.dlo            log every sounding and fix to FILE from the start; a log\n"

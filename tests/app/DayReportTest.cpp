@@ -79,7 +79,7 @@ class DayReportTest : public QObject {
               QStringLiteral("4, 3 with a position at their time"),
               QStringLiteral("5 (latitude and longitude)"), QStringLiteral("33 m on the ground"),
               QStringLiteral("4.25 \u2013 7.00 m"), QStringLiteral("Gaps over 3 s"),
-              QStringLiteral("1 between fixes, 7.0 s in all; longest 7.0 s at 10:00:02"),
+              QStringLiteral("1 between fixes: 7.0 s from 10:00:02"),
               QStringLiteral("1: E0 10:00:01"), QStringLiteral("not known from the log"),
               QStringLiteral("WGS 84 / UTM zone 32N (EPSG:32632)"), QStringLiteral("grid north"),
               QStringLiteral("20 m"), QStringLiteral("Depth profile")}) {

@@ -40,9 +40,13 @@ constexpr double kPlanTop = 31.0;
 constexpr double kPlanRight = 172.0;
 constexpr double kPlanBottom = 134.0;
 constexpr double kColumnLeft = 181.0;  // the key and the table
-constexpr double kColumnBottom = 146.0;
+constexpr double kColumnBottom = 149.0;
 constexpr double kProfileTop = 158.0;
 constexpr double kProfileBottom = 190.0;
+
+// The plan's furniture: the north arrow's box and the scale bar's height, millimetres.
+constexpr QSizeF kArrowBox(20.0, 21.5);
+constexpr double kBarHeight = 8.5;
 
 const QColor kInk(30, 30, 30);
 const QColor kSoftInk(95, 95, 95);
@@ -231,11 +235,27 @@ class ReportPage {
         const double least = 50.0;  // metres: one fix is not a pin-prick
         const double width = std::max(east - west, least) * 1.12;
         const double height = std::max(north - south, least) * 1.12;
-        const double w = kPlanRight - kPlanLeft;
-        const double h = kPlanBottom - kPlanTop;
-        m_mmPerMetre = std::min(w / width, h / height);
-        m_centreE = (west + east) / 2.0;
-        m_centreN = (south + north) / 2.0;
+        // The track fitted below `top`, the plan's own place for it centred there.
+        const auto fit = [&](double top) {
+            const double w = kPlanRight - kPlanLeft;
+            const double h = kPlanBottom - top;
+            m_mmPerMetre = std::min(w / width, h / height);
+            const double shift = ((top + kPlanBottom) - (kPlanTop + kPlanBottom)) / 2.0;
+            m_centreE = (west + east) / 2.0;
+            m_centreN = (south + north) / 2.0 + shift / m_mmPerMetre;
+        };
+        fit(kPlanTop);
+        // The north arrow and the scale bar go where they hide nothing of the day; where
+        // every corner holds some of it, the track moves down out of a band along the top.
+        const ScaleBar bar = ChooseScaleBar(m_mmPerMetre, 40.0);
+        int arrowCorner = FreeCorner({1, 0, 3, 2}, kArrowBox.width(), kArrowBox.height(), -1);
+        int barCorner = FreeCorner({2, 3, 0, 1}, bar.pixels + 12.0, kBarHeight, arrowCorner);
+        if (Hidden(arrowCorner, kArrowBox.width(), kArrowBox.height()) > 0 ||
+            Hidden(barCorner, bar.pixels + 12.0, kBarHeight) > 0) {
+            fit(kPlanTop + kArrowBox.height() + 2.0);
+            arrowCorner = 1;
+            barCorner = 0;
+        }
 
         m_p.save();
         m_p.setClipRect(frame);
@@ -243,8 +263,8 @@ class ReportPage {
         DrawTrack();
         DrawEvents();
         m_p.restore();
-        DrawScaleBar();
-        DrawNorthArrow();
+        DrawNorthArrow(arrowCorner);
+        DrawScaleBar(barCorner);
         Pen(kInk, 0.3);
         m_p.setBrush(Qt::NoBrush);
         m_p.drawRect(frame);
@@ -339,7 +359,11 @@ class ReportPage {
     // A label beside a point, on a white ground so the track under it does not hide it.
     void Label(QPointF at, const QString& text) {
         const double w = TextWidth(text) + 1.0;
-        const QRectF box(at.x() + U(1.6), at.y() - U(1.6), U(w), U(3.2));
+        QRectF box(at.x() + U(1.6), at.y() - U(1.6), U(w), U(3.2));
+        // Inside the frame: to the left of the point near the right edge, and so on.
+        if (box.right() > U(kPlanRight - 0.5)) box.moveRight(at.x() - U(1.6));
+        if (box.bottom() > U(kPlanBottom - 0.5)) box.moveBottom(U(kPlanBottom - 0.5));
+        if (box.top() < U(kPlanTop + 0.5)) box.moveTop(U(kPlanTop + 0.5));
         m_p.fillRect(box, QColor(255, 255, 255, 215));
         m_p.setPen(kInk);
         m_p.drawText(box, Qt::AlignCenter, text);
@@ -389,11 +413,44 @@ class ReportPage {
         }
     }
 
-    void DrawScaleBar() {
+    // Where a box of furniture (w by h mm) stands in a corner of the plan: 0 top left, 1 top
+    // right, 2 bottom left, 3 bottom right.
+    static QPointF Corner(int corner, double w, double h) {
+        return {corner % 2 == 0 ? kPlanLeft + 1.5 : kPlanRight - 1.5 - w,
+                corner < 2 ? kPlanTop + 1.5 : kPlanBottom - 1.5 - h};
+    }
+    // How much of the day a box in that corner would hide: the fixes and events in it.
+    int Hidden(int corner, double w, double h) const {
+        const QPointF at = Corner(corner, w, h);
+        const QRectF box = R(at.x(), at.y(), w, h);
+        int hidden = 0;
+        for (const PlanVertex& v : m_r.track) hidden += box.contains(Place(v.east, v.north));
+        for (const ReportEvent& e : m_r.events) {
+            if (e.placed) hidden += 10 * box.contains(Place(e.east, e.north));
+        }
+        return hidden;
+    }
+    // The corner hiding least, in the order of preference given.
+    int FreeCorner(std::initializer_list<int> preferred, double w, double h, int taken) const {
+        int best = -1;
+        int least = 0;
+        for (int corner : preferred) {
+            if (corner == taken) continue;
+            const int hidden = Hidden(corner, w, h);
+            if (best < 0 || hidden < least) {
+                best = corner;
+                least = hidden;
+            }
+        }
+        return best;
+    }
+
+    void DrawScaleBar(int corner) {
         const ScaleBar bar = ChooseScaleBar(m_mmPerMetre, 40.0);
         const double length = bar.pixels;  // millimetres here
-        const double x = kPlanLeft + 4.0;
-        const double y = kPlanBottom - 6.0;
+        const QPointF box = Corner(corner, length + 12.0, kBarHeight);
+        const double x = box.x() + 2.0;
+        const double y = box.y() + 4.5;
         m_p.fillRect(R(x - 2.0, y - 4.5, length + 12.0, 8.5), QColor(255, 255, 255, 225));
         // Two halves, black and white, as charts draw it.
         Pen(kInk, 0.2);
@@ -419,10 +476,12 @@ class ReportPage {
         return std::round(ratio / tens) * tens;
     }
 
-    void DrawNorthArrow() {
-        const double x = kPlanRight - 9.0;
-        const double top = kPlanTop + 4.5;
+    // Returns the corner it took.
+    void DrawNorthArrow(int corner) {
         const double length = 11.0;
+        const QPointF box = Corner(corner, kArrowBox.width(), kArrowBox.height());
+        const double x = box.x() + 10.0;
+        const double top = box.y() + 3.5;
         m_p.fillRect(R(x - 10.0, top - 3.5, 20.0, length + 10.5), QColor(255, 255, 255, 225));
         // A split head: half dark, half white, pointing to grid north.
         QPainterPath left;
@@ -595,6 +654,10 @@ class ReportPage {
 
     static QString Gaps(const QString& what, const std::vector<ReportGap>& gaps) {
         if (gaps.empty()) return QStringLiteral("none between ") + what;
+        if (gaps.size() == 1) {
+            return QStringLiteral("1 between %1: %2 from %3")
+                .arg(what, Span(gaps[0].Seconds()), Clock(gaps[0].fromMs));
+        }
         const auto longest = std::max_element(
             gaps.begin(), gaps.end(),
             [](const auto& a, const auto& b) { return a.Seconds() < b.Seconds(); });
@@ -682,11 +745,22 @@ class ReportPage {
             moments.push_back({g.fromMs, QStringLiteral("no sounding for %1, to %2")
                                              .arg(Span(g.Seconds()), Clock(g.toMs))});
         }
-        if (moments.empty()) return;
-        std::stable_sort(moments.begin(), moments.end(),
-                         [](const Moment& a, const Moment& b) { return a.ms < b.ms; });
         const double x = kColumnLeft;
         const double w = kPageWidth - kMargin - x;
+        if (moments.empty()) {
+            m_p.setPen(kInk);
+            Font(8.5, true);
+            Text(x, top, w, 4, Qt::AlignLeft | Qt::AlignTop,
+                 QStringLiteral("Events and gaps (UTC)"));
+            Font(7.5);
+            Text(x, top + 5.0, w, 8, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                 QStringLiteral("None: no event was marked, and neither the fixes nor the "
+                                "soundings stopped for over ") +
+                     GapLimit(m_r.maxGapSeconds) + QLatin1Char('.'));
+            return;
+        }
+        std::stable_sort(moments.begin(), moments.end(),
+                         [](const Moment& a, const Moment& b) { return a.ms < b.ms; });
         const double line = 3.3;
         const auto room =
             static_cast<std::size_t>(std::max(0.0, (kColumnBottom - top - 5.0) / line));

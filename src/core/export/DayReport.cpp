@@ -154,6 +154,8 @@ bool DayReportBuilder::Finish(DayReport& report, std::string& error) {
     // The plan's system: UTM of the first fix for a geographic log, the log's own grid else.
     std::unique_ptr<Projection> projection;
     std::optional<LocalPlane> plane;
+    // A grid log's named system, only to tell where the track lies and where true north is.
+    std::unique_ptr<Projection> named;
     if (r.kind == PositionKind::Geographic) {
         if (m_options.gridEpsg != 0) {
             error =
@@ -176,7 +178,7 @@ bool DayReportBuilder::Finish(DayReport& report, std::string& error) {
         }
     } else if (r.kind == PositionKind::Grid) {
         if (m_options.gridEpsg != 0) {
-            const std::unique_ptr<Projection> named = Projection::ToEpsg(m_options.gridEpsg, error);
+            named = Projection::ToEpsg(m_options.gridEpsg, error);
             if (!named) return false;
             r.epsg = m_options.gridEpsg;
             r.crs = named->Name() + " (EPSG:" + std::to_string(r.epsg) + "), as logged";
@@ -235,16 +237,15 @@ bool DayReportBuilder::Finish(DayReport& report, std::string& error) {
         // Grid north against true north at the middle of the track.
         double lon = 0.0;
         double lat = 0.0;
-        if (projection &&
-            projection->Inverse((west + east) / 2.0, (south + north) / 2.0, lon, lat)) {
+        const Projection* grid = projection ? projection.get() : named.get();
+        if (grid && grid->Inverse((west + east) / 2.0, (south + north) / 2.0, lon, lat)) {
             r.centre = {lon, lat};
             double e0 = 0.0;
             double n0 = 0.0;
             double e1 = 0.0;
             double n1 = 0.0;
             const double up = lat < 89.0 ? 0.001 : -0.001;
-            if (projection->Forward(lon, lat, e0, n0) &&
-                projection->Forward(lon, lat + up, e1, n1)) {
+            if (grid->Forward(lon, lat, e0, n0) && grid->Forward(lon, lat + up, e1, n1)) {
                 const double sign = up > 0.0 ? 1.0 : -1.0;
                 r.trueNorth = std::atan2(sign * (e1 - e0), sign * (n1 - n0)) * 180.0 / kPi;
             }

@@ -105,9 +105,10 @@ struct DayReport {
     std::string crs;
     int epsg = 0;  // 0 when not known
     // Bearing of true north from grid north, degrees clockwise, at the track's middle;
-    // nothing where not known (a grid log).
+    // nothing where not known (a grid log whose system is not named).
     std::optional<double> trueNorth;
-    // Longitude and latitude of the track's middle, for a geographic log.
+    // Longitude and latitude of the track's middle, for a geographic log or a grid log whose
+    // system is named.
     std::optional<std::pair<double, double>> centre;
     std::vector<PlanVertex> track;  // thinned for drawing, breaks kept
 

@@ -144,7 +144,12 @@ TEST_F(DayReportTest, AGeographicDayIsDrawnInUtmAndRunOnTheGround) {
 TEST_F(DayReportTest, AGridSystemIsNamedOnlyForGridLogs) {
     DayReportOptions named;
     named.gridEpsg = 25832;
-    EXPECT_EQ(Report(GridDay(), named).crs, "ETRS89 / UTM zone 32N (EPSG:25832), as logged");
+    const DayReport grid = Report(GridDay(), named);
+    EXPECT_EQ(grid.crs, "ETRS89 / UTM zone 32N (EPSG:25832), as logged");
+    // Its grid lies west of zone 32's central meridian (easting 1000, far out of the zone):
+    // true north is east of grid north there, and the middle is somewhere on the globe.
+    ASSERT_TRUE(grid.trueNorth && grid.centre);
+    EXPECT_GT(*grid.trueNorth, 0.0);
 
     const std::string path = dir.Write("geo.dlo", LatLong(0, 0, 0, 9.0, 54.0));
     DayReport report;

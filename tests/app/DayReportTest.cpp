@@ -38,7 +38,9 @@ QString Run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
     if (!process.waitForFinished(30000)) return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    // The report keeps "7.0 s" and "16 530" whole with no-break spaces.
+    return QString::fromUtf8(process.readAllStandardOutput())
+        .replace(QChar(0x00a0), QLatin1Char(' '));
 }
 
 }  // namespace
@@ -68,7 +70,10 @@ class DayReportTest : public QObject {
                  qPrintable(info));
         QVERIFY(info.contains(QStringLiteral("842 x 595 pts (A4)")));
         const QString fonts = Run(QStringLiteral("pdffonts"), {pdf});
+        // Liberation Sans alone, embedded: no glyph fell back to another face.
         QVERIFY2(fonts.contains(QStringLiteral("LiberationSans")), qPrintable(fonts));
+        QCOMPARE(fonts.count(QStringLiteral("TrueType")),
+                 fonts.count(QStringLiteral("Liberation")));
         QVERIFY(!fonts.contains(QRegularExpression(QStringLiteral("TrueType\\s+\\S+\\s+no"))));
 
         const QString text =

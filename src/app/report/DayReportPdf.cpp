@@ -78,10 +78,12 @@ QString DateOf(std::int64_t ms) {
     return QString::fromStdString(Iso(ms).substr(0, 10));
 }
 
-// 16 530: thousands apart by a thin space, as ISO 80000 writes them.
+// 16 530: thousands apart by a space, as ISO 80000 writes them; a space that never breaks
+// the number over two lines (Liberation Sans has no thin one).
+constexpr QChar kNoBreak(0x00a0);
 QString Count(std::uint64_t n) {
     QString digits = QString::number(n);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x2009));
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, kNoBreak);
     return digits;
 }
 
@@ -95,12 +97,13 @@ QString Distance(double metres) {
     return Metres(metres, 0) + QStringLiteral(" m");
 }
 
+// "12 min 30 s", never broken over two lines.
 QString Span(double seconds) {
-    return QString::fromStdString(SpanText(seconds));
+    return QString::fromStdString(SpanText(seconds)).replace(QLatin1Char(' '), kNoBreak);
 }
 
 QString GapLimit(double seconds) {
-    return QString::number(seconds, 'g', 6) + QStringLiteral(" s");
+    return QString::number(seconds, 'g', 6) + kNoBreak + QLatin1Char('s');
 }
 
 // A tick step for a time axis: the smallest of the steps clocks are read by that leaves at

@@ -635,8 +635,8 @@ class ReportPage {
             rows.push_back({QStringLiteral("Depth range"), QStringLiteral("no sounding")});
         }
         rows.push_back({QStringLiteral("Gaps over ") + GapLimit(r.maxGapSeconds),
-                        Gaps(QStringLiteral("fixes"), r.fixGaps) + QLatin1Char('\n') +
-                            Gaps(QStringLiteral("soundings"), r.soundingGaps)});
+                        Gaps(QStringLiteral("fixes"), r.fixes, r.fixGaps) + QLatin1Char('\n') +
+                            Gaps(QStringLiteral("soundings"), r.soundings, r.soundingGaps)});
         rows.push_back({QStringLiteral("Events"), Events()});
         rows.push_back({QStringLiteral("Refused lines"),
                         QStringLiteral("not known from the log: it holds the accepted "
@@ -655,7 +655,10 @@ class ReportPage {
         return rows;
     }
 
-    static QString Gaps(const QString& what, const std::vector<ReportGap>& gaps) {
+    // The gaps between fixes or soundings, of which the log holds count.
+    static QString Gaps(const QString& what, std::uint64_t count,
+                        const std::vector<ReportGap>& gaps) {
+        if (count == 0) return QStringLiteral("no ") + what.chopped(1);
         if (gaps.empty()) return QStringLiteral("none between ") + what;
         if (gaps.size() == 1) {
             return QStringLiteral("1 between %1: %2 from %3")

@@ -12,11 +12,11 @@
 #include "PelmApp.h"
 #include "QtUserInterface.h"
 #include "ToolbarIcons.h"
-#include "report/DayReportPdf.h"
 #include "dialogs/SerialDlg.h"
 #include "platform/Console.h"
 #include "platform/SystemClock.h"
 #include "platform/UdpNetwork.h"
+#include "report/DayReportPdf.h"
 #include "shell/Startup.h"
 
 int main(int argc, char** argv) {

@@ -1071,8 +1071,16 @@ int ReportMain(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 int RunReportCommand(int argc, char** argv) {
-    // No display is needed, nor used if there is one: fonts and the PDF writer only.
+    // No display is needed, nor used if there is one: fonts and the PDF writer only. Without
+    // a desktop session Qt warns that it has no runtime folder, which a batch run never uses:
+    // that warning is not passed on, everything else is.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    static const QtMessageHandler passOn = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+            passOn(type, context, message);
+        });
     QGuiApplication app(argc, argv);
     const std::vector<std::string> args(argv + 2, argv + argc);
     return ReportMain(args, std::cout, std::cerr);

@@ -1079,7 +1079,7 @@ int RunReportCommand(int argc, char** argv) {
     qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
             if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
-            passOn(type, context, message);
+            if (passOn != nullptr) passOn(type, context, message);
         });
     QGuiApplication app(argc, argv);
     const std::vector<std::string> args(argv + 2, argv + argc);

@@ -259,6 +259,11 @@ class ReportPage {
             arrowCorner = 1;
             barCorner = 0;
         }
+        // The labels keep clear of them.
+        const QPointF arrowAt = Corner(arrowCorner, kArrowBox.width(), kArrowBox.height());
+        const QPointF barAt = Corner(barCorner, bar.pixels + 12.0, kBarHeight);
+        m_furniture = {R(arrowAt.x(), arrowAt.y(), kArrowBox.width(), kArrowBox.height()),
+                       R(barAt.x(), barAt.y(), bar.pixels + 12.0, kBarHeight)};
 
         m_p.save();
         m_p.setClipRect(frame);
@@ -361,12 +366,36 @@ class ReportPage {
 
     // A label beside a point, on a white ground so the track under it does not hide it.
     void Label(QPointF at, const QString& text) {
-        const double w = TextWidth(text) + 1.0;
-        QRectF box(at.x() + U(1.6), at.y() - U(1.6), U(w), U(3.2));
-        // Inside the frame: to the left of the point near the right edge, and so on.
-        if (box.right() > U(kPlanRight - 0.5)) box.moveRight(at.x() - U(1.6));
-        if (box.bottom() > U(kPlanBottom - 0.5)) box.moveBottom(U(kPlanBottom - 0.5));
-        if (box.top() < U(kPlanTop + 0.5)) box.moveTop(U(kPlanTop + 0.5));
+        const double w = U(TextWidth(text) + 1.0);
+        const double h = U(3.2);
+        const double gap = U(1.6);
+        // Right of the point, left of it, above or below: the first place inside the frame
+        // that hides least of the track.
+        const QRectF frame = R(kPlanLeft, kPlanTop, kPlanRight - kPlanLeft, kPlanBottom - kPlanTop)
+                                 .adjusted(U(0.5), U(0.5), -U(0.5), -U(0.5));
+        const QRectF places[] = {
+            {at.x() + gap, at.y() - h / 2, w, h},
+            {at.x() - gap - w, at.y() - h / 2, w, h},
+            {at.x() - w / 2, at.y() - gap - h, w, h},
+            {at.x() - w / 2, at.y() + gap, w, h},
+        };
+        QRectF box;
+        int least = -1;
+        for (const QRectF& place : places) {
+            if (!frame.contains(place)) continue;
+            int hidden = 0;
+            for (const QRectF& furniture : m_furniture) {
+                if (furniture.intersects(place)) hidden += 1000000;
+            }
+            for (const PlanVertex& v : m_r.track) hidden += place.contains(Place(v.east, v.north));
+            if (least < 0 || hidden < least) {
+                box = place;
+                least = hidden;
+            }
+            if (least == 0) break;
+        }
+        if (least < 0)
+            box = places[0].translated(std::min(0.0, frame.right() - places[0].right()), 0);
         m_p.fillRect(box, QColor(255, 255, 255, 215));
         m_p.setPen(kInk);
         m_p.drawText(box, Qt::AlignCenter, text);
@@ -944,6 +973,8 @@ class ReportPage {
     std::optional<std::pair<double, double>> m_fixDepths;
     std::optional<DepthKey> m_key;
     double m_mmPerMetre = 1.0;
+    // Where the north arrow and the scale bar stand on the plan, in the writer's units.
+    std::vector<QRectF> m_furniture;
     double m_centreE = 0.0;
     double m_centreN = 0.0;
     double m_tableTop = kPlanTop;

@@ -215,6 +215,10 @@ void CMainFrame::FillMenu(QMenu* menu, const MenuEntry& entry) {
             const QString text = QString::fromLatin1(entry.text);
             QAction* action = Action(entry.id);
             action->setText(text.section(QLatin1Char('\t'), 0, 0));
+            // The accelerator after the tab, where the action has none of its own.
+            const QString keys = text.section(QLatin1Char('\t'), 1);
+            if (!keys.isEmpty() && action->shortcut().isEmpty())
+                action->setShortcut(QKeySequence(keys));
             menu->addAction(action);
             break;
         }

@@ -61,6 +61,22 @@ constexpr E kDevice[] = {
     Item("Event", cmd::kEvent),
 };
 
+constexpr E kLines[] = {
+    Item("New Lines from &Baseline...", cmd::kLinesFromBaseline),
+    Item("New Lines over an &Area...", cmd::kLinesOverArea),
+    Item("&Open Lines...", cmd::kLinesOpen),
+    Item("&Save Lines As...", cmd::kLinesSave),
+    Sep(),
+    Item("&Next Line\tF8", cmd::kLineNext),
+    Item("&Previous Line\tF7", cmd::kLinePrevious),
+    Item("&Choose Line...\tCtrl+L", cmd::kLineChoose),
+    Item("A&uto Next Line", cmd::kLineAutoNext),
+    Sep(),
+    Item("&Log by Line", cmd::kLogByLine),
+    Item("Line &Distances...", cmd::kLineLimits),
+    Item("&Export Run List...", cmd::kLineRunsExport),
+};
+
 constexpr E kHelp[] = {
     Item("&Help Topics", cmd::kHelpTopics),
     Item("&About Pelm...", cmd::kAppAbout),
@@ -69,7 +85,8 @@ constexpr E kHelp[] = {
     Item("Debug", cmd::kDebug),
 };
 
-constexpr MenuBarEntry kMenuBar[] = {{"&File", kFile}, {"Device", kDevice}, {"&Help", kHelp}};
+constexpr MenuBarEntry kMenuBar[] = {{"&File", kFile}, {"Device", kDevice},
+                                     {"&Lines", kLines}, {"&Help", kHelp}};
 
 constexpr int kMainToolBar[] = {
     cmd::kAppAbout,

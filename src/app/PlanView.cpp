@@ -59,6 +59,12 @@ const QColor kNoDepth(150, 150, 150);
 // The track a settings file brought: apart from every depth colour and from the ink.
 const QColor kFileTrack(128, 0, 160);
 
+// A line's end in store units.
+StorePoint StoreOf(LinePoint p, bool geographic) {
+    const double unit = geographic ? kDegreesPerStoreUnit : 1.0;
+    return {p.x / unit, p.y / unit};
+}
+
 QColor FromColorRef(Colour c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
@@ -96,6 +102,12 @@ QString NameOf(const WaypointList& w, int i) {
 
 }  // namespace
 
+// Apart from the depth colours, the ink and the file's purple track: lines to run in blue,
+// the active line in a strong magenta red on a white casing, lines run in green, dashed.
+const QColor CPlanView::kPlannedLine(0, 70, 170);
+const QColor CPlanView::kActiveLine(225, 0, 100);
+const QColor CPlanView::kRunLine(0, 140, 60);
+
 CPlanView::CPlanView(CPelmDoc& doc, QWidget* parent)
     : QWidget(parent), m_doc(doc), m_track(std::llround(kDefaultMaxGapSeconds * 1000.0)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -120,6 +132,7 @@ void CPlanView::OnUpdate(int hint) {
     if (m_waypoints.fileTrackGeneration != m_fileTrack.generation) {
         m_fileTrack = m_doc.LoadedTrack();
     }
+    m_lines = m_doc.LineChartCopy();
     Measure();
     update();
 }
@@ -170,7 +183,8 @@ void CPlanView::LayPlane(bool geographic, StorePoint anchor) {
 
 void CPlanView::Measure() {
     const WaypointList& w = m_waypoints;
-    if (m_track.Empty() && w.points.empty() && m_fileTrack.points.empty()) {
+    const LinePlan& plan = m_lines.plan;
+    if (m_track.Empty() && w.points.empty() && m_fileTrack.points.empty() && plan.lines.empty()) {
         // A cleared store starts the chart afresh.
         m_hasPlane = false;
         m_autoFit = true;
@@ -178,8 +192,18 @@ void CPlanView::Measure() {
         if (!m_follow) SetFollowVessel(true);
     } else if (m_track.Empty() && !w.points.empty()) {
         LayPlane(w.geographic, w.points.front());
-    } else if (m_track.Empty()) {
+    } else if (m_track.Empty() && !m_fileTrack.points.empty()) {
         LayPlane(m_fileTrack.geographic, m_fileTrack.points.front());
+    } else if (m_track.Empty()) {
+        LayPlane(plan.geographic, StoreOf(plan.lines.front().start, plan.geographic));
+    }
+    m_linePlane.clear();
+    // A plan of the other kind than the chart's plane is not drawn.
+    if (m_hasPlane && plan.geographic == m_plane.Geographic()) {
+        for (const SurveyLine& line : plan.lines) {
+            m_linePlane.emplace_back(m_plane.ToPlane(StoreOf(line.start, plan.geographic)),
+                                     m_plane.ToPlane(StoreOf(line.end, plan.geographic)));
+        }
     }
     m_fileTrackPlane.clear();
     // Degrees and grid metres share no plane: a file's track of the other kind is not drawn.
@@ -225,6 +249,10 @@ void CPlanView::Arrange() {
         PlaneBox box = m_track.Box();
         for (const PlanePoint& p : m_waypointPlane) box.Add(p);
         for (const PlanePoint& p : m_fileTrackPlane) box.Add(p);
+        for (const auto& [start, end] : m_linePlane) {
+            box.Add(start);
+            box.Add(end);
+        }
         if (m_vessel) box.Add(*m_vessel);
         // Room ahead of the vessel, or it would always sit on the edge it is heading for. The
         // view is fitted again only once the vessel has used half of it, so it does not
@@ -390,6 +418,7 @@ void CPlanView::paintEvent(QPaintEvent*) {
     UpdateTiles(FromColorRef(m_colours[kWaterColour]), spacingX, spacingY);
     DrawTrack(painter, grid);
     DrawFileTrack(painter);
+    DrawLines(painter);
     DrawWaypointsAndLeg(painter);
     // The coordinates over the track, so they stay readable where it runs along an edge:
     // eastings along the top, whole, clear of the north arrow; northings along the left edge
@@ -697,6 +726,97 @@ void CPlanView::DrawWaypointsAndLeg(QPainter& painter) const {
                       Qt::AlignRight | Qt::AlignBottom);
         }
     }
+}
+
+void CPlanView::DrawLines(QPainter& painter) const {
+    if (m_linePlane.empty()) return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    const int count = static_cast<int>(m_linePlane.size());
+    const int active = m_lines.active;
+    auto done = [this](int i) {
+        return i >= 0 && i < static_cast<int>(m_lines.done.size()) &&
+               m_lines.done[static_cast<std::size_t>(i)];
+    };
+    // Off-screen lines cost nothing to skip; the painter clips the rest.
+    const QRectF shown = QRectF(rect()).adjusted(-4, -4, 4, 4);
+    auto inView = [&shown](QPointF a, QPointF b) {
+        return QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(shown);
+    };
+    for (int i = 0; i < count; ++i) {
+        if (i == active) continue;
+        const auto& [start, end] = m_linePlane[static_cast<std::size_t>(i)];
+        const QPointF a = ToPixel(start);
+        const QPointF b = ToPixel(end);
+        if (!inView(a, b)) continue;
+        if (done(i)) {
+            painter.setPen(QPen(kRunLine, 2.0, Qt::DashLine, Qt::FlatCap));
+        } else {
+            painter.setPen(QPen(kPlannedLine, 1.5, Qt::SolidLine, Qt::FlatCap));
+        }
+        painter.drawLine(a, b);
+    }
+    if (active >= 0 && active < count) {
+        const auto& [start, end] = m_linePlane[static_cast<std::size_t>(active)];
+        const QPointF a = ToPixel(start);
+        const QPointF b = ToPixel(end);
+        // The run-in and run-out beyond its ends, thin and dashed.
+        const double length = std::hypot(end.east - start.east, end.north - start.north);
+        if (length > 0.0) {
+            const double reach = std::max(m_lines.limits.runIn, m_lines.limits.runOut);
+            const PlanePoint way{(end.east - start.east) / length,
+                                 (end.north - start.north) / length};
+            const QPointF before =
+                ToPixel({start.east - reach * way.east, start.north - reach * way.north});
+            const QPointF after =
+                ToPixel({end.east + reach * way.east, end.north + reach * way.north});
+            painter.setPen(QPen(kActiveLine, 1.5, Qt::DashLine, Qt::FlatCap));
+            painter.drawLine(before, a);
+            painter.drawLine(b, after);
+        }
+        painter.setPen(QPen(QColor(255, 255, 255, 220), 6.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(a, b);
+        painter.setPen(QPen(kActiveLine, 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(a, b);
+    }
+
+    // The names by the lines' starts, out beyond them; the active line's first, then as many
+    // others as have room, so a dense plan keeps its names readable.
+    const QFontMetricsF metrics(painter.font());
+    std::vector<QRectF> taken;
+    auto label = [&](int i) {
+        const auto& [start, end] = m_linePlane[static_cast<std::size_t>(i)];
+        const QPointF a = ToPixel(start);
+        const QPointF b = ToPixel(end);
+        if (!shown.contains(a) && !shown.contains(b)) return;
+        // By the start when it is in view, else by the end.
+        const bool atStart = shown.contains(a);
+        const QPointF at = atStart ? a : b;
+        const QPointF other = atStart ? b : a;
+        const double span = std::hypot(other.x() - at.x(), other.y() - at.y());
+        QString text = QString::fromStdString(m_lines.plan.lines[static_cast<std::size_t>(i)].name);
+        if (done(i)) text += QStringLiteral(" \u2713");
+        const QSizeF size(metrics.horizontalAdvance(text) + 4.0, metrics.height());
+        // Half the label's diagonal beyond the end, away from the line.
+        const double away = std::hypot(size.width(), size.height()) / 2.0 + 3.0;
+        const QPointF centre =
+            span > 0.0 ? at + (at - other) * (away / span) : at + QPointF(0, -away);
+        QRectF box(centre - QPointF(size.width() / 2.0, size.height() / 2.0), size);
+        for (const QRectF& t : taken) {
+            if (t.intersects(box)) return;
+        }
+        taken.push_back(box);
+        DrawLabel(painter, centre, text, Qt::AlignHCenter | Qt::AlignVCenter);
+        if (i == active) {
+            painter.setPen(QPen(kActiveLine, 1.5));
+            painter.drawRect(box);
+        }
+    };
+    if (active >= 0 && active < count) label(active);
+    for (int i = 0; i < count; ++i) {
+        if (i != active) label(i);
+    }
+    painter.restore();
 }
 
 void CPlanView::DrawVessel(QPainter& painter) const {

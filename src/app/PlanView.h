@@ -23,6 +23,7 @@
 #include "display/LegGeometry.h"
 #include "display/PlanTrack.h"
 #include "document/DocSnapshot.h"
+#include "lines/LineLogger.h"
 
 namespace pelm {
 
@@ -65,6 +66,11 @@ class CPlanView : public QWidget {
     const std::optional<std::pair<double, double>>& SetDepthRange() const { return m_setRange; }
     // The shallowest and deepest depths of the track's fixes.
     std::optional<std::pair<double, double>> DepthsSeen() const { return m_track.DepthRange(); }
+    // The survey lines as drawn: the plan, the active line, those run; and their colours.
+    const LineChart& Lines() const { return m_lines; }
+    static const QColor kPlannedLine;
+    static const QColor kActiveLine;
+    static const QColor kRunLine;
     // The track's tiles: a tile's side in pixels, and the tiles held.
     static constexpr int kTilePixels = 128;
     std::size_t TilesHeld() const { return m_tiles.tiles.size(); }
@@ -109,7 +115,8 @@ class CPlanView : public QWidget {
     void Arrange();
     void ZoomAbout(QPointF pixel, double factor);
     bool HasPositions() const {
-        return !m_track.Empty() || !m_waypointPlane.empty() || !m_fileTrackPlane.empty();
+        return !m_track.Empty() || !m_waypointPlane.empty() || !m_fileTrackPlane.empty() ||
+               !m_linePlane.empty();
     }
     QPointF ToPixel(PlanePoint p) const;
     // The chart is moving: the track's layer follows it as a picture until it rests.
@@ -133,6 +140,9 @@ class CPlanView : public QWidget {
     // The track a settings file brought, thin, dashed and purple under the session's.
     void DrawFileTrack(QPainter& painter) const;
     void DrawVessel(QPainter& painter) const;
+    // The planned lines over the track each paint: few, and cheap to draw. Each name by its
+    // start, where another name does not cover it.
+    void DrawLines(QPainter& painter) const;
     // The readout along the bottom: the way to the To waypoint, the cross-track error below.
     struct Readout {
         QString way;
@@ -177,6 +187,8 @@ class CPlanView : public QWidget {
     std::vector<PlanePoint> m_waypointPlane;
     FileTrack m_fileTrack;
     std::vector<PlanePoint> m_fileTrackPlane;
+    LineChart m_lines;
+    std::vector<std::pair<PlanePoint, PlanePoint>> m_linePlane;
     std::optional<PlanePoint> m_vessel;
     std::optional<double> m_course;
     std::optional<LegReadout> m_readout;

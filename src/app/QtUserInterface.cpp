@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "MainFrame.h"
+#include "dialogs/LineDlgs.h"
 #include "dialogs/PositionParseDlg.h"
 #include "dialogs/SounderDlg.h"
 #include "dialogs/SurveyExportDlg.h"
@@ -116,6 +117,18 @@ bool QtUserInterface::AskYesNo(const std::string& text) {
 void QtUserInterface::Beep(BeepKind kind) {
     if (kind == BeepKind::Alarm) {
         SoundAlarm();
+        return;
+    }
+    // A survey line's call, "approaching line" or "end of line": two beeps, apart from a
+    // fix's one.
+    if (kind == BeepKind::Asterisk) {
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                QApplication::beep();
+                QTimer::singleShot(250, qApp, [] { QApplication::beep(); });
+            },
+            Qt::QueuedConnection);
         return;
     }
     // Readers beep too; the sound is made on the user-interface thread.
@@ -228,6 +241,37 @@ bool QtUserInterface::RunSelectWaypointDialog(const std::vector<std::string>& na
     if (dialog.exec() != QDialog::Accepted) return false;
     from = dialog.From();
     to = dialog.To();
+    return true;
+}
+
+bool QtUserInterface::RunBaselineLinesDialog(
+    BaselineLines& request, bool geographic,
+    const std::optional<std::pair<LinePoint, LinePoint>>& leg) {
+    CBaselineLinesDlg dialog(m_lastBaseline, geographic, leg, *this, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request = m_lastBaseline = dialog.Request();
+    return true;
+}
+
+bool QtUserInterface::RunAreaLinesDialog(AreaLines& request, bool geographic) {
+    CAreaLinesDlg dialog(m_lastArea, geographic, *this, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request = m_lastArea = dialog.Request();
+    return true;
+}
+
+bool QtUserInterface::RunChooseLineDialog(const std::vector<std::string>& names,
+                                          const std::vector<bool>& done, int& index) {
+    CChooseLineDlg dialog(names, done, index, m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.Chosen() < 0) return false;
+    index = dialog.Chosen();
+    return true;
+}
+
+bool QtUserInterface::RunLineLimitsDialog(LineLimits& limits) {
+    CLineLimitsDlg dialog(limits, m_parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    limits = dialog.Limits();
     return true;
 }
 

@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "NoticeBar.h"
+#include "lines/LineGeneration.h"
 #include "system/UserInterface.h"
 
 namespace pelm {
@@ -45,6 +47,13 @@ class QtUserInterface : public QObject, public UserInterface {
     bool RunParserDialog(PositionSettings& settings) override;
     bool RunSounderDialog(SounderSettings& settings, int& socketPort) override;
     bool RunSurveyExportDialog(SurveyFormat format, SurveyExportOptions& options) override;
+    bool RunBaselineLinesDialog(
+        BaselineLines& request, bool geographic,
+        const std::optional<std::pair<LinePoint, LinePoint>>& leg) override;
+    bool RunAreaLinesDialog(AreaLines& request, bool geographic) override;
+    bool RunChooseLineDialog(const std::vector<std::string>& names, const std::vector<bool>& done,
+                             int& index) override;
+    bool RunLineLimitsDialog(LineLimits& limits) override;
     std::unique_ptr<ProgressWindow> BeginProgress(const std::string& text,
                                                   std::uint64_t total) override;
 
@@ -63,6 +72,9 @@ class QtUserInterface : public QObject, public UserInterface {
     bool m_alarmMuted = false;
     QElapsedTimer m_lastAlarm;
     std::function<bool(QWidget*, CComms&)> m_serialDialog;
+    // The last lines asked for, offered again in the next dialog.
+    BaselineLines m_lastBaseline;
+    AreaLines m_lastArea;
 };
 
 }  // namespace pelm

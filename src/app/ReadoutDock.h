@@ -2,6 +2,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <optional>
 
 #include "shell/Readout.h"
 
@@ -25,6 +26,17 @@ class CReadoutDock : public QDockWidget {
     const QLabel& CrossTrackLabel() const { return *m_crossTrack; }
     const QLabel& SpeedLabel() const { return *m_speed; }
     const QLabel& FixAgeLabel() const { return *m_fixAge; }
+    // The steering readout of the active survey line, shown in place of the leg's.
+    const QLabel& LineNameLabel() const { return *m_lineName; }
+    const QLabel& LineStateLabel() const { return *m_lineState; }
+    const QLabel& LineCrossTrackLabel() const { return *m_lineXte; }
+    const QLabel& LineToEndLabel() const { return *m_lineEnd; }
+    const QLabel& LineHeadingLabel() const { return *m_lineHeading; }
+    const QWidget& SteerBar() const;
+    // The bar's figures: the cross-track error in metres (none before a fix) and its half
+    // width in metres.
+    std::optional<double> SteerOffset() const { return m_figures.crossTrackMetres; }
+    double SteerScale() const { return m_figures.fullScale; }
 
     // The colours of the figures: current, not yet known, stale.
     static QColor InkOf(Freshness freshness);
@@ -37,6 +49,8 @@ class CReadoutDock : public QDockWidget {
 
   private:
     class Panel;
+    class Bar;
+    void ShowLine(const LineFigures& line);
 
     CPelmDoc& m_doc;
     Readout m_readout;
@@ -47,6 +61,14 @@ class CReadoutDock : public QDockWidget {
     QLabel* m_crossTrack = nullptr;
     QLabel* m_speed = nullptr;
     QLabel* m_fixAge = nullptr;
+    QLabel* m_lineName = nullptr;
+    QLabel* m_lineState = nullptr;
+    QLabel* m_lineXte = nullptr;
+    Bar* m_steerBar = nullptr;
+    QLabel* m_lineEnd = nullptr;
+    QLabel* m_lineHeading = nullptr;
+    LineFigures m_figures;
+    int m_flash = 0;
 };
 
 }  // namespace pelm

@@ -101,6 +101,8 @@ struct DocumentState {
     LineLogger m_lines;
     std::string m_lineLogFolder;
     std::unique_ptr<CLogFile> m_endedRunLog;
+    // The line's calls made by the readers, to be told at the next tick.
+    std::vector<LineCallout> m_lineCallouts;
 
     explicit DocumentState(const DocServices& services);
 };

@@ -36,6 +36,7 @@ void CPelmDoc::SetLinePlan(LinePlan plan) {
         auto lock = Lock();
         if (m_lines.OpenRun()) EndRunLogLocked();
         m_lines.SetPlan(std::move(plan));
+        for (LineCallout& call : m_lines.TakeCallouts()) m_lineCallouts.push_back(std::move(call));
     }
     CloseEndedRunLog();
     UpdateAllViews(kHintPoints);
@@ -52,6 +53,7 @@ bool CPelmDoc::SetActiveLine(int index) {
         if (index < 0 || index >= static_cast<int>(m_lines.Plan().lines.size())) return false;
         if (m_lines.OpenRun()) EndRunLogLocked();
         m_lines.SetActive(index);
+        for (LineCallout& call : m_lines.TakeCallouts()) m_lineCallouts.push_back(std::move(call));
     }
     CloseEndedRunLog();
     UpdateAllViews(kHintPoints);
@@ -137,6 +139,7 @@ void CPelmDoc::TakeFixForLines(const UtcTime& time, double x, double y) {
         case LineLogger::Action::None:
             break;
     }
+    for (LineCallout& call : m_lines.TakeCallouts()) m_lineCallouts.push_back(std::move(call));
 }
 
 void CPelmDoc::OpenRunLogLocked() {

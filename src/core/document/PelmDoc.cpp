@@ -157,6 +157,7 @@ void CPelmDoc::OnFrameTick() {
     if (syncDue) SyncLog();
     ShowLogFailure();
     ShowPortNotices();
+    ShowLineCallouts();
 }
 
 void CPelmDoc::OnEchoConnect() {

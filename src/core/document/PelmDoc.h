@@ -154,6 +154,20 @@ class CPelmDoc : private DocumentState {
     // The current leg, From to To, as a baseline for new lines: degrees or grid metres as the
     // store holds them (to its single precision, half a metre in degrees); none without a leg.
     std::optional<std::pair<LinePoint, LinePoint>> LegEnds() const;
+    // The plan as the chart draws it.
+    LineChart LineChartCopy() const;
+    // The Lines menu (LineCommands.cpp): each asks the surveyor, then acts.
+    void OnLinesFromBaseline();
+    void OnLinesOverArea();
+    void OnLinesOpen();
+    void OnLinesSave();
+    void OnLineChoose();
+    void OnAutoNextLine();
+    // Starts logging by line, the runs' logs beside the log chosen (asked for when there is
+    // none), or stops it.
+    void OnLogByLine();
+    void OnLineLimits();
+    void OnExportRunList();
 
     // Waypoint commands of File > WayPoints (WaypointCommands.cpp).
     void OnWaypointLoad();
@@ -219,6 +233,10 @@ class CPelmDoc : private DocumentState {
     void LogSounding(const Reading& sounding);
     void StartEchoReaderThread();
     void StartGpsReaderThread();
+    // A plan made or read becomes the plan; what went wrong is told.
+    void TakeNewPlan(std::optional<LinePlan> plan, const std::string& error);
+    // The calls of the active line, told on the user-interface thread at the tick.
+    void ShowLineCallouts();
     // A reader found its device gone; the surveyor hears of it at the next tick.
     void OnDeviceLost(NoticeTopic topic);
     // Sends without sounding anything; false only when the system refused the send.

@@ -42,6 +42,7 @@ void LineLogger::SetPlan(LinePlan plan) {
     m_active = m_plan.lines.empty() ? -1 : 0;
     m_measure.reset();
     m_state = LineState::OffLine;
+    ForgetCalls();
 }
 
 LineLogger::Action LineLogger::SetActive(int index) {
@@ -52,6 +53,7 @@ LineLogger::Action LineLogger::SetActive(int index) {
     m_done[static_cast<std::size_t>(index)] = false;
     m_measure.reset();
     m_state = LineState::OffLine;
+    ForgetCalls();
     return ended ? Action::EndRun : Action::None;
 }
 
@@ -94,6 +96,7 @@ LineLogger::Action LineLogger::OnFix(std::int64_t ms, LinePoint position) {
     m_measure = measure;
     m_speedAlong = SpeedAlong(measure.lineBearing);
     m_state = LineStateOf(measure, m_limits);
+    CallFor(m_state);
 
     if (m_open) {
         const bool pastEnd = measure.along > measure.length + m_limits.runOut;
@@ -109,6 +112,8 @@ LineLogger::Action LineLogger::OnFix(std::int64_t ms, LinePoint position) {
                 ++m_active;
                 m_measure.reset();
                 m_state = LineState::OffLine;
+                // The end's call stays up until the next fix finds the vessel on its way.
+                m_approachCalled = m_endCalled = false;
             }
         }
         return Action::EndRun;
@@ -118,6 +123,63 @@ LineLogger::Action LineLogger::OnFix(std::int64_t ms, LinePoint position) {
     m_openReversed = measure.reversed;
     StartRun(ms);
     return Action::StartRun;
+}
+
+void LineLogger::CallFor(LineState state) {
+    const std::string& name = m_plan.lines[static_cast<std::size_t>(m_active)].name;
+    // A call up is over once the vessel's state has moved on from what raised it.
+    if (m_callUp) {
+        const bool still = (*m_callUp == LineCall::Approaching && state == LineState::Approaching) ||
+                           (*m_callUp == LineCall::EndOfLine && state == LineState::EndOfLine);
+        if (!still) {
+            m_callouts.push_back({LineCall::Over, name, {}});
+            m_callUp.reset();
+        }
+    }
+    // A line already run to its end is not called again until chosen again.
+    if (m_done[static_cast<std::size_t>(m_active)]) return;
+    if (state == LineState::Approaching && !m_approachCalled) {
+        m_approachCalled = true;
+        m_callUp = LineCall::Approaching;
+        m_callouts.push_back({LineCall::Approaching, name, {}});
+    } else if (state == LineState::EndOfLine && !m_endCalled) {
+        // The end is called once, and the approach is not called after it.
+        m_endCalled = m_approachCalled = true;
+        m_callUp = LineCall::EndOfLine;
+        LineCallout call{LineCall::EndOfLine, name, {}};
+        if (m_autoNext && m_active + 1 < static_cast<int>(m_plan.lines.size()))
+            call.next = m_plan.lines[static_cast<std::size_t>(m_active) + 1].name;
+        m_callouts.push_back(std::move(call));
+    }
+}
+
+void LineLogger::ForgetCalls() {
+    m_approachCalled = m_endCalled = false;
+    if (m_callUp) m_callouts.push_back({LineCall::Over, {}, {}});
+    m_callUp.reset();
+}
+
+std::vector<LineCallout> LineLogger::TakeCallouts() {
+    std::vector<LineCallout> calls;
+    calls.swap(m_callouts);
+    return calls;
+}
+
+std::string LineCalloutText(const LineCallout& callout) {
+    switch (callout.call) {
+        case LineCall::Approaching:
+            return "Approaching line " + callout.line;
+        case LineCall::EndOfLine:
+            return "End of line " + callout.line +
+                   (callout.next.empty() ? std::string() : ", next " + callout.next);
+        case LineCall::Over:
+            break;
+    }
+    return {};
+}
+
+LineChart LineLogger::Chart() const {
+    return {m_plan, m_active, m_done, m_limits};
 }
 
 void LineLogger::StartRun(std::int64_t ms) {
@@ -182,6 +244,7 @@ LineStatus LineLogger::Status() const {
     for (const bool done : m_done) status.linesDone += done ? 1 : 0;
     status.autoNext = m_autoNext;
     status.logByLine = m_logging;
+    status.limits = m_limits;
     return status;
 }
 

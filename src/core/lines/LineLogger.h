@@ -44,6 +44,28 @@ struct LineStatus {
     int linesDone = 0;                   // lines with a complete run
     bool autoNext = false;
     bool logByLine = false;
+    LineLimits limits;
+};
+
+// What the surveyor is told, in sight and sound, as the vessel comes to the active line and
+// reaches its end: each once for the line while it is active, and over once the vessel's state
+// has moved on.
+enum class LineCall { Approaching, EndOfLine, Over };
+struct LineCallout {
+    LineCall call = LineCall::Over;
+    std::string line;
+    // At the end of a line with automatic next line: the line that comes next.
+    std::string next;
+};
+// "Approaching line L03", "End of line L03", "End of line L03, next L04".
+std::string LineCalloutText(const LineCallout& callout);
+
+// The plan as the chart draws it: the lines, the active one, those run to their end.
+struct LineChart {
+    LinePlan plan;
+    int active = -1;
+    std::vector<bool> done;
+    LineLimits limits;
 };
 
 // Follows the vessel against the active line of a plan, fix by fix, and says when a run
@@ -90,6 +112,9 @@ class LineLogger {
 
     const std::vector<LineRun>& Runs() const { return m_runs; }
     LineStatus Status() const;
+    LineChart Chart() const;
+    // The calls made since the last asked for, oldest first.
+    std::vector<LineCallout> TakeCallouts();
 
   private:
     struct Fix {
@@ -99,6 +124,9 @@ class LineLogger {
     std::optional<double> Course() const;
     std::optional<double> SpeedAlong(double lineBearing) const;
     void StartRun(std::int64_t ms);
+    // The calls for this fix's state; before the automatic next line moves on.
+    void CallFor(LineState state);
+    void ForgetCalls();
 
     LinePlan m_plan;
     int m_active = -1;
@@ -115,6 +143,11 @@ class LineLogger {
     std::optional<double> m_speedAlong;
     LineState m_state = LineState::OffLine;
     std::optional<Fix> m_lastRunFix;
+    // The calls made for the active line, and the one up (shown) if any.
+    bool m_approachCalled = false;
+    bool m_endCalled = false;
+    std::optional<LineCall> m_callUp;
+    std::vector<LineCallout> m_callouts;
 };
 
 // The run list as CSV, with a header row; times ISO 8601 UTC, distances in metres:

@@ -38,6 +38,19 @@ constexpr int kExport = 32878;
 // The day's one-page report (no id of its own in the original program).
 constexpr int kReport = 32890;
 
+// Lines menu: survey lines and logging by line.
+constexpr int kLinesFromBaseline = 32901;
+constexpr int kLinesOverArea = 32902;
+constexpr int kLinesOpen = 32903;
+constexpr int kLinesSave = 32904;
+constexpr int kLineNext = 32905;
+constexpr int kLinePrevious = 32906;
+constexpr int kLineChoose = 32907;
+constexpr int kLineAutoNext = 32908;
+constexpr int kLogByLine = 32909;
+constexpr int kLineLimits = 32910;
+constexpr int kLineRunsExport = 32911;
+
 // Frame command.
 constexpr int kReplay = 32849;
 

@@ -28,6 +28,9 @@ bool HasView(const Query& q) {
 bool HasWaypoints(const Query& q) {
     return q.doc.waypointCount > 0;
 }
+bool HasLines(const Query& q) {
+    return q.doc.lines.planned;
+}
 
 // Every command of the menus and toolbars: id, prompt, handler, enable rule, check rule.
 // A row without a handler stands for a command whose work is not in this build; it shows
@@ -63,7 +66,9 @@ constexpr CommandRow kCommands[] = {
      [](Ctx& c) { c.app->OnReport(); }, nullptr, nullptr},
     {cmd::kLogFilename, "Enter the name of Logging datafile\nLogFilename",
      [](Ctx& c) { c.doc->OnLogFilename(); }, nullptr, nullptr},
-    {cmd::kLogging, "Switch Logging on\nLogOn", [](Ctx& c) { c.doc->OnLogging(); }, HasLogName,
+    {cmd::kLogging, "Switch Logging on\nLogOn", [](Ctx& c) { c.doc->OnLogging(); },
+     // Logging by line opens and closes the runs' logs itself.
+     [](const Query& q) { return HasLogName(q) && !q.doc.lines.logByLine; },
      [](const Query& q) { return q.doc.logging; }},
     {cmd::kReplay, "Replay data", [](Ctx& c) { c.app->OnReplay(); }, LogIdle,
      [](const Query& q) { return q.doc.replay; }},
@@ -75,6 +80,42 @@ constexpr CommandRow kCommands[] = {
      [](const Query& q) { return q.doc.hasToWaypoint; }},
     {cmd::kWaypointSave, "", [](Ctx& c) { c.doc->OnWaypointSave(); }, HasWaypoints, nullptr},
     {cmd::kWaypointClear, "", [](Ctx& c) { c.doc->OnWaypointClear(); }, HasWaypoints, nullptr},
+
+    // Document: lines menu.
+    {cmd::kLinesFromBaseline,
+     "Make parallel survey lines from a baseline: two points or the current leg\nLines from "
+     "Baseline",
+     [](Ctx& c) { c.doc->OnLinesFromBaseline(); }, nullptr, nullptr},
+    {cmd::kLinesOverArea, "Make survey lines across an area, at a spacing and bearing\nLines over Area",
+     [](Ctx& c) { c.doc->OnLinesOverArea(); }, nullptr, nullptr},
+    {cmd::kLinesOpen, "Open a line plan (CSV)\nOpen Lines", [](Ctx& c) { c.doc->OnLinesOpen(); },
+     nullptr, nullptr},
+    {cmd::kLinesSave, "Save the line plan as a CSV file\nSave Lines",
+     [](Ctx& c) { c.doc->OnLinesSave(); }, HasLines, nullptr},
+    {cmd::kLineNext, "Steer by the next line of the plan\nNext Line",
+     [](Ctx& c) { c.doc->NextLine(); },
+     [](const Query& q) { return HasLines(q) && q.doc.lines.active + 1 < q.doc.lines.lineCount; },
+     nullptr},
+    {cmd::kLinePrevious, "Steer by the previous line of the plan\nPrevious Line",
+     [](Ctx& c) { c.doc->PreviousLine(); },
+     [](const Query& q) { return HasLines(q) && q.doc.lines.active > 0; }, nullptr},
+    {cmd::kLineChoose, "Choose the line to steer by from the plan's list\nChoose Line",
+     [](Ctx& c) { c.doc->OnLineChoose(); }, HasLines, nullptr},
+    {cmd::kLineAutoNext, "At the end of a line, steer by the next one\nAuto Next Line",
+     [](Ctx& c) { c.doc->OnAutoNextLine(); }, HasLines,
+     [](const Query& q) { return q.doc.lines.autoNext; }},
+    {cmd::kLogByLine,
+     "Log each run of the active line to a log of its own, started and stopped on the "
+     "line\nLog by Line",
+     [](Ctx& c) { c.doc->OnLogByLine(); },
+     [](const Query& q) { return q.doc.lines.logByLine || (HasLines(q) && !q.doc.logging); },
+     [](const Query& q) { return q.doc.lines.logByLine; }},
+    {cmd::kLineLimits, "Set the on-line distance, run-in and run-out of logging by line\nLine "
+     "Distances",
+     [](Ctx& c) { c.doc->OnLineLimits(); }, nullptr, nullptr},
+    {cmd::kLineRunsExport, "Save the list of the lines' runs as CSV\nExport Run List",
+     [](Ctx& c) { c.doc->OnExportRunList(); },
+     [](const Query& q) { return q.doc.lines.runs > 0; }, nullptr},
 
     // Document: device menu.
     {cmd::kGpsConnect, "", [](Ctx& c) { c.doc->OnGpsConnect(); }, nullptr, nullptr},

@@ -101,6 +101,7 @@ ReadoutFigures Readout::Read(const DocSnapshot& doc, const WaypointList& waypoin
                   ? ReadoutFigure{Format("SOG %.1f kn", *speed * kKnotsPerMetreSecond), fix}
                   : ReadoutFigure{std::string("SOG ") + kNothing, Freshness::None};
 
+    r.line = ReadLineFigures(doc.lines, fix);
     r.distance = r.bearing = {kNothing, Freshness::None};
     if (waypoints.HasTo()) {
         const auto to = static_cast<std::size_t>(waypoints.to);
@@ -118,6 +119,42 @@ ReadoutFigures Readout::Read(const DocSnapshot& doc, const WaypointList& waypoin
         }
     }
     return r;
+}
+
+std::string HeadingErrorText(double degrees) {
+    const long whole = std::lround(degrees);
+    if (whole == 0) return "HDG 0\xC2\xB0";
+    return "HDG " + std::to_string(std::labs(whole)) + "\xC2\xB0" + (whole > 0 ? " R" : " L");
+}
+
+LineFigures ReadLineFigures(const LineStatus& status, Freshness fix) {
+    LineFigures f;
+    if (!status.planned || status.active < 0) return f;
+    f.shown = true;
+    // A run being logged is marked REC after the name, as a recorder marks it.
+    f.name = "Line " + status.name + "  " + std::to_string(status.active + 1) + "/" +
+             std::to_string(status.lineCount) + (status.running ? "  REC" : "");
+    f.stateKind = status.state;
+    f.running = status.running;
+    f.state = LineStateText(status.state);
+    f.fullScale = status.limits.onLineDistance > 0.0 ? status.limits.onLineDistance : 25.0;
+    const std::string none = kNothing;
+    f.crossTrack = {"XTE " + none, Freshness::None};
+    f.toEnd = {"to end " + none, Freshness::None};
+    f.speedAlong = {"along " + none, Freshness::None};
+    f.headingError = {"HDG " + none, Freshness::None};
+    // No fix yet, or none since the line was chosen.
+    if (!status.measure || fix == Freshness::None) return f;
+    const LineMeasure& m = *status.measure;
+    f.crossTrackMetres = m.crossTrack;
+    f.crossTrack = {CrossTrackText(m.crossTrack), fix};
+    f.toEnd = {m.toEnd >= 0.0 ? "to end " + FormatDistance(m.toEnd)
+                              : "past end " + FormatDistance(-m.toEnd),
+               fix};
+    if (status.speedAlong)
+        f.speedAlong = {Format("along %.1f kn", *status.speedAlong * kKnotsPerMetreSecond), fix};
+    if (m.headingError) f.headingError = {HeadingErrorText(*m.headingError), fix};
+    return f;
 }
 
 }  // namespace pelm

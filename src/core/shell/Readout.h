@@ -20,6 +20,24 @@ struct ReadoutFigure {
     Freshness freshness = Freshness::None;
 };
 
+// The steering readout of the active survey line, which the leg readout grows into while a
+// plan has an active line. Cross-track error and heading error are signed as the line's
+// measure signs them: positive with the vessel to the right of the line, or heading to the
+// right of it, seen running it the way it is run.
+struct LineFigures {
+    bool shown = false;         // a line is active
+    std::string name;           // "Line L03  3/12", "Line L03  3/12  REC" while logging a run
+    std::string state;          // "approaching line", "on line", "end of line", "off line"
+    LineState stateKind = LineState::OffLine;
+    bool running = false;       // a run is being logged
+    ReadoutFigure crossTrack;   // "XTE 3.2 m R"
+    std::optional<double> crossTrackMetres;
+    double fullScale = 25.0;    // the bar's half width: the on-line distance
+    ReadoutFigure toEnd;        // "to end 245 m", "past end 12 m"
+    ReadoutFigure speedAlong;   // "along 4.2 kn"
+    ReadoutFigure headingError; // "HDG 5° R", "HDG 0°"
+};
+
 // What the helm reads at a glance.
 struct ReadoutFigures {
     ReadoutFigure depth;       // "3.50 m", "123.4 m"
@@ -30,7 +48,13 @@ struct ReadoutFigures {
     ReadoutFigure crossTrack;  // "XTE 3.2 m R"; no text without a From waypoint
     ReadoutFigure speed;       // "SOG 4.2 kn"
     ReadoutFigure fixAge;      // "fix 0.4 s ago", "NO fix for 6.0 s", "no fix yet"
+    LineFigures line;
 };
+
+// The line's figures from its status, marked as fresh as the fixes.
+LineFigures ReadLineFigures(const LineStatus& status, Freshness fix);
+// "HDG 5° R", "HDG 12° L", "HDG 0°": the heading error in whole degrees.
+std::string HeadingErrorText(double degrees);
 
 constexpr double kKnotsPerMetreSecond = 3600.0 / 1852.0;
 // The speed over ground is the straight way from a fix at least this long before the newest

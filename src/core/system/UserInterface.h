@@ -4,11 +4,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "lines/SurveyLines.h"
 
 namespace pelm {
 
 class CComms;
+struct AreaLines;
+struct BaselineLines;
+struct LineLimits;
 enum class SurveyFormat;
 struct PositionSettings;
 struct SurveyExportOptions;
@@ -51,7 +57,8 @@ class ProgressWindow {
 };
 
 // What a notice is about: a later notice on the same topic takes the place of the last.
-enum class NoticeTopic { Sounder, Gps, Log };
+// Line: the calls of survey lines, "approaching line" and "end of line".
+enum class NoticeTopic { Sounder, Gps, Log, Line };
 
 // Everything the core asks of the person at the keyboard. The GUI answers with real dialogs;
 // tests answer with a scripted double. None of these is ever called with the document locked.
@@ -92,6 +99,22 @@ class UserInterface {
     virtual bool RunSurveyExportDialog(SurveyFormat /*format*/, SurveyExportOptions& /*options*/) {
         return true;
     }
+    // New survey lines from a baseline: the two points (degrees, or grid metres when not
+    // geographic), spacing, count and side; `leg` is the current leg, offered as the baseline
+    // when there is one. False when cancelled.
+    virtual bool RunBaselineLinesDialog(BaselineLines& /*request*/, bool /*geographic*/,
+                                        const std::optional<std::pair<LinePoint, LinePoint>>& /*leg*/) {
+        return false;
+    }
+    // New survey lines over an area: its corners, the lines' spacing and bearing.
+    virtual bool RunAreaLinesDialog(AreaLines& /*request*/, bool /*geographic*/) { return false; }
+    // A line of the plan chosen by name; `done` marks those run to their end.
+    virtual bool RunChooseLineDialog(const std::vector<std::string>& /*names*/,
+                                     const std::vector<bool>& /*done*/, int& /*index*/) {
+        return false;
+    }
+    // The distances logging by line goes by.
+    virtual bool RunLineLimitsDialog(LineLimits& /*limits*/) { return false; }
     // A progress window for a task of the given total; none where nobody could watch it.
     virtual std::unique_ptr<ProgressWindow> BeginProgress(const std::string& /*text*/,
                                                           std::uint64_t /*total*/) {

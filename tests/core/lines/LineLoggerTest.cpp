@@ -156,5 +156,55 @@ TEST(LineLoggerTest, RunListAsCsv) {
     EXPECT_EQ(UtcMilliseconds(time), 1'765'800'001'250);
 }
 
+// The line's calls, up L01 and down L02 with automatic next line: "approaching" once the
+// vessel heads up the line within the approach distance before the run-in, over once it is on
+// the line; "end of line" at the first fix past the end, naming the next line, over once the
+// next line is taken up; the same down L02, the last line, whose end names none.
+TEST(LineLoggerTest, TheApproachAndTheEndAreCalledOnceEachAndEndWhenTheStateMovesOn) {
+    LineLogger logger = Logger(true);
+    struct Call {
+        LineCall call;
+        std::string line;
+        std::string next;
+        LinePoint at;
+    };
+    std::vector<Call> calls;
+    std::int64_t ms = 1'000'000;
+    for (const LinePoint& p : UpAndBack()) {
+        logger.OnFix(ms, p);
+        for (const LineCallout& c : logger.TakeCallouts()) calls.push_back({c.call, c.line, c.next, p});
+        ms += 1000;
+    }
+    ASSERT_EQ(calls.size(), 8u);
+    // The first fix has no course: the approach is called at the second, y = -45, 35 m
+    // before the run-in (10 m) and within the approach (200 m).
+    EXPECT_EQ(calls[0].call, LineCall::Approaching);
+    EXPECT_EQ(calls[0].line, "L01");
+    EXPECT_DOUBLE_EQ(calls[0].at.y, -45.0);
+    EXPECT_EQ(LineCalloutText({calls[0].call, calls[0].line, calls[0].next}), "Approaching line L01");
+    // On the line from the run-in, y = -10.
+    EXPECT_EQ(calls[1].call, LineCall::Over);
+    EXPECT_DOUBLE_EQ(calls[1].at.y, -10.0);
+    // Past the end, y = 205, the next line named.
+    EXPECT_EQ(calls[2].call, LineCall::EndOfLine);
+    EXPECT_DOUBLE_EQ(calls[2].at.y, 205.0);
+    EXPECT_EQ(LineCalloutText({calls[2].call, calls[2].line, calls[2].next}),
+              "End of line L01, next L02");
+    // The run ends at y = 215 and L02 is taken up; the fix after, 50 m off L02, is off it.
+    EXPECT_EQ(calls[3].call, LineCall::Over);
+    EXPECT_DOUBLE_EQ(calls[3].at.y, 220.0);
+    EXPECT_EQ(calls[4].call, LineCall::Approaching);
+    EXPECT_EQ(calls[4].line, "L02");
+    EXPECT_EQ(calls[5].call, LineCall::Over);
+    EXPECT_DOUBLE_EQ(calls[5].at.y, 210.0);
+    EXPECT_EQ(calls[6].call, LineCall::EndOfLine);
+    EXPECT_EQ(calls[6].line, "L02");
+    EXPECT_EQ(calls[6].next, "");
+    EXPECT_DOUBLE_EQ(calls[6].at.y, -5.0);
+    // Past the run-out (10 m) the run ends, and 20 m from the last line's end the vessel is
+    // still near it: the end's call stays up until the line is left or another chosen.
+    EXPECT_EQ(calls[7].call, LineCall::Over);
+}
+
 }  // namespace
 }  // namespace pelm

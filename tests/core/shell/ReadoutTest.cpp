@@ -128,5 +128,55 @@ TEST(Readout, TheLegToTheToWaypointOnHandWorkedPositions) {
     EXPECT_EQ(late.fixAge.text, "NO fix for 5.0 s");
 }
 
+// The steering readout of the active line on a hand-worked measure: 12.34 m to the right of
+// it, 245.6 m to its end, heading 4.6° to the left of it at 2 m/s along it (3.89 kn).
+TEST(Readout, TheActiveLinesFiguresOnAHandWorkedMeasure) {
+    LineStatus status;
+    EXPECT_FALSE(ReadLineFigures(status, Freshness::Fresh).shown);
+    status.planned = true;
+    status.active = 2;
+    status.lineCount = 12;
+    status.name = "L03";
+    status.state = LineState::OnLine;
+    status.limits.onLineDistance = 20.0;
+    // Before a fix against it: the name and dashes.
+    LineFigures f = ReadLineFigures(status, Freshness::Fresh);
+    EXPECT_TRUE(f.shown);
+    EXPECT_EQ(f.name, "Line L03  3/12");
+    EXPECT_EQ(f.state, "on line");
+    EXPECT_EQ(f.crossTrack.freshness, Freshness::None);
+    EXPECT_FALSE(f.crossTrackMetres);
+
+    LineMeasure m;
+    m.crossTrack = 12.34;
+    m.length = 400.0;
+    m.toEnd = 245.6;
+    m.along = 154.4;
+    m.headingError = -4.6;
+    status.measure = m;
+    status.speedAlong = 2.0;
+    status.running = true;
+    f = ReadLineFigures(status, Freshness::Fresh);
+    EXPECT_EQ(f.name, "Line L03  3/12  REC");
+    EXPECT_EQ(f.crossTrack.text, "XTE 12 m R");
+    EXPECT_EQ(f.crossTrack.freshness, Freshness::Fresh);
+    EXPECT_DOUBLE_EQ(*f.crossTrackMetres, 12.34);
+    EXPECT_DOUBLE_EQ(f.fullScale, 20.0);
+    EXPECT_EQ(f.toEnd.text, "to end 246 m");
+    EXPECT_EQ(f.headingError.text, "HDG 5\xC2\xB0 L");
+    EXPECT_EQ(f.speedAlong.text, "along 3.9 kn");
+
+    // Past the end, and stale with the fixes.
+    m.toEnd = -7.25;
+    m.crossTrack = -0.04;
+    m.headingError = 0.4;
+    status.measure = m;
+    f = ReadLineFigures(status, Freshness::Stale);
+    EXPECT_EQ(f.toEnd.text, "past end 7.2 m");
+    EXPECT_EQ(f.toEnd.freshness, Freshness::Stale);
+    EXPECT_EQ(f.crossTrack.text, "XTE 0.0 m");
+    EXPECT_EQ(f.headingError.text, "HDG 0\xC2\xB0");
+}
+
 }  // namespace
 }  // namespace pelm::test

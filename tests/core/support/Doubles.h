@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "export/SurveyExport.h"
+#include "lines/LineGeneration.h"
+#include "lines/LineSteering.h"
 #include "system/Clock.h"
 #include "system/UserInterface.h"
 
@@ -69,6 +71,33 @@ class ScriptedUserInterface : public UserInterface {
         surveyExportFormats.push_back(format);
         return surveyExportDialog ? surveyExportDialog(options) : true;
     }
+    bool RunBaselineLinesDialog(
+        BaselineLines& request, bool geographic,
+        const std::optional<std::pair<LinePoint, LinePoint>>& leg) override {
+        ++lineDialogs;
+        return baselineLines ? baselineLines(request, geographic, leg) : false;
+    }
+    bool RunAreaLinesDialog(AreaLines& request, bool geographic) override {
+        ++lineDialogs;
+        return areaLines ? areaLines(request, geographic) : false;
+    }
+    bool RunChooseLineDialog(const std::vector<std::string>& names, const std::vector<bool>& done,
+                             int& index) override {
+        ++lineDialogs;
+        return chooseLine ? chooseLine(names, done, index) : false;
+    }
+    bool RunLineLimitsDialog(LineLimits& limits) override {
+        ++lineDialogs;
+        return lineLimits ? lineLimits(limits) : false;
+    }
+    void RaiseNotice(NoticeTopic topic, const std::string& text) override {
+        // Shown as a message too, as a user interface without a banner shows it.
+        notices.push_back({topic, text});
+        ShowMessage(text);
+    }
+    void EndNotice(NoticeTopic topic, const std::string& text) override {
+        endedNotices.push_back({topic, text});
+    }
     bool RunSerialDialog(CComms& port) override {
         ++serialDialogs;
         return serialDialog ? serialDialog(port) : false;
@@ -95,6 +124,17 @@ class ScriptedUserInterface : public UserInterface {
     // The export's placing of soundings; unset: OK with the defaults.
     std::function<bool(SurveyExportOptions&)> surveyExportDialog;
     std::vector<SurveyFormat> surveyExportFormats;
+    // The Lines menu's dialogs; unset: Cancel.
+    std::function<bool(BaselineLines&, bool, const std::optional<std::pair<LinePoint, LinePoint>>&)>
+        baselineLines;
+    std::function<bool(AreaLines&, bool)> areaLines;
+    std::function<bool(const std::vector<std::string>&, const std::vector<bool>&, int&)>
+        chooseLine;
+    std::function<bool(LineLimits&)> lineLimits;
+    int lineDialogs = 0;
+    // The notices raised and ended, in order.
+    std::vector<std::pair<NoticeTopic, std::string>> notices;
+    std::vector<std::pair<NoticeTopic, std::string>> endedNotices;
 
     // A progress window whose Cancel the test presses after a given number of steps.
     class ScriptedProgress : public ProgressWindow {

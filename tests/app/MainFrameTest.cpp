@@ -110,7 +110,7 @@ class MainFrameTest : public QObject {
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Untitled - Depthlark"));
         QStringList titles;
         for (QAction* action : m_frame->menuBar()->actions()) titles << action->text();
-        QCOMPARE(titles, QStringList({"&File", "&View", "Device", "&Help"}));
+        QCOMPARE(titles, QStringList({"&File", "&View", "Device", "&Lines", "&Help"}));
 
         const auto menus = m_frame->menuBar()->actions();
         QCOMPARE(
@@ -127,6 +127,11 @@ class MainFrameTest : public QObject {
                               ">Connect ...", ">Properties ...", "-", "Event", "-",
                               "Refuse Bad Checksums"}));
         QCOMPARE(MenuTexts(menus[3]->menu()),
+                 QStringList({"New Lines from &Baseline...", "New Lines over an &Area...",
+                              "&Open Lines...", "&Save Lines As...", "-", "&Next Line",
+                              "&Previous Line", "&Choose Line...", "A&uto Next Line", "-",
+                              "&Log by Line", "Line &Distances...", "&Export Run List..."}));
+        QCOMPARE(MenuTexts(menus[4]->menu()),
                  QStringList({"&Help Topics", "&About Pelm...", "-", "Test data", "Debug"}));
         QCOMPARE(m_frame->Action(cmd::kFileNew)->shortcut(), QKeySequence("Ctrl+N"));
 

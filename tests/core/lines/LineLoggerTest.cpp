@@ -175,7 +175,7 @@ TEST(LineLoggerTest, TheApproachAndTheEndAreCalledOnceEachAndEndWhenTheStateMove
         for (const LineCallout& c : logger.TakeCallouts()) calls.push_back({c.call, c.line, c.next, p});
         ms += 1000;
     }
-    ASSERT_EQ(calls.size(), 8u);
+    ASSERT_EQ(calls.size(), 7u);
     // The first fix has no course: the approach is called at the second, y = -45, 35 m
     // before the run-in (10 m) and within the approach (200 m).
     EXPECT_EQ(calls[0].call, LineCall::Approaching);
@@ -201,9 +201,13 @@ TEST(LineLoggerTest, TheApproachAndTheEndAreCalledOnceEachAndEndWhenTheStateMove
     EXPECT_EQ(calls[6].line, "L02");
     EXPECT_EQ(calls[6].next, "");
     EXPECT_DOUBLE_EQ(calls[6].at.y, -5.0);
-    // Past the run-out (10 m) the run ends, and 20 m from the last line's end the vessel is
-    // still near it: the end's call stays up until the line is left or another chosen.
-    EXPECT_EQ(calls[7].call, LineCall::Over);
+    // Past the run-out (10 m) the run ends; to the track's last fix, 50 m past the last
+    // line's end, the vessel is still near it: the end's call stays up until the line is
+    // left or another chosen, which ends it.
+    EXPECT_EQ(logger.SetActive(0), LineLogger::Action::None);
+    const std::vector<LineCallout> chosen = logger.TakeCallouts();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].call, LineCall::Over);
 }
 
 }  // namespace

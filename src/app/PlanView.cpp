@@ -103,7 +103,7 @@ QString NameOf(const WaypointList& w, int i) {
 }  // namespace
 
 // Apart from the depth colours, the ink and the file's purple track: lines to run in blue,
-// the active line in a strong magenta red on a white casing, lines run in green, dashed.
+// the active line in a strong magenta red, lines run in green, dashed.
 const QColor CPlanView::kPlannedLine(0, 70, 170);
 const QColor CPlanView::kActiveLine(225, 0, 100);
 const QColor CPlanView::kRunLine(0, 140, 60);
@@ -774,9 +774,11 @@ void CPlanView::DrawLines(QPainter& painter) const {
             painter.drawLine(before, a);
             painter.drawLine(b, after);
         }
-        painter.setPen(QPen(QColor(255, 255, 255, 220), 6.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(a, b);
-        painter.setPen(QPen(kActiveLine, 3.5, Qt::SolidLine, Qt::RoundCap));
+        // Narrower than the track's casing and a little see-through, so the track run along
+        // it still shows at its sides.
+        QColor ink = kActiveLine;
+        ink.setAlpha(200);
+        painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(a, b);
     }
 

@@ -41,17 +41,26 @@ LinePlan GridPlan() {
     return plan;
 }
 
-// Whether a colour is near another, as an antialiased line's middle is.
-bool Near(const QColor& a, const QColor& b, int by = 40) {
-    return std::abs(a.red() - b.red()) <= by && std::abs(a.green() - b.green()) <= by &&
-           std::abs(a.blue() - b.blue()) <= by;
+// The three inks over the pale water, as an antialiased, see-through line's middle shows them:
+// the active line's magenta red, the planned lines' blue, the run lines' green.
+enum class Ink { Active, Planned, Run };
+bool IsInk(const QColor& c, Ink ink) {
+    switch (ink) {
+        case Ink::Active:
+            return c.red() > 170 && c.green() < 120 && c.red() - c.green() > 100;
+        case Ink::Planned:
+            return c.blue() > 120 && c.red() < 90 && c.blue() - c.red() > 80;
+        case Ink::Run:
+            return c.green() > 100 && c.green() - c.red() > 50 && c.green() - c.blue() > 20;
+    }
+    return false;
 }
 
-// Whether a line of the colour is drawn within a few pixels along it (a dashed line has gaps).
-bool LineNear(const QImage& image, QPointF at, const QColor& colour) {
+// Whether a line of the ink is drawn within a few pixels along it (a dashed line has gaps).
+bool LineNear(const QImage& image, QPointF at, Ink ink) {
     for (int dy = -6; dy <= 6; ++dy) {
         const QPoint p(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) + dy);
-        if (image.rect().contains(p) && Near(image.pixelColor(p), colour)) return true;
+        if (image.rect().contains(p) && IsInk(image.pixelColor(p), ink)) return true;
     }
     return false;
 }
@@ -88,12 +97,12 @@ class LinesWindowTest : public QObject {
         for (double x : {0.0, 50.0, 100.0}) {
             QVERIFY(view.rect().contains(view.PixelOf({x, 100.0}).toPoint()));
         }
-        QVERIFY(LineNear(image, view.PixelOf({0, 100}), CPlanView::kActiveLine));
-        QVERIFY(LineNear(image, view.PixelOf({50, 100}), CPlanView::kPlannedLine));
-        QVERIFY(!LineNear(image, view.PixelOf({50, 100}), CPlanView::kActiveLine));
-        QVERIFY(LineNear(image, view.PixelOf({100, 100}), CPlanView::kPlannedLine));
+        QVERIFY(LineNear(image, view.PixelOf({0, 100}), Ink::Active));
+        QVERIFY(LineNear(image, view.PixelOf({50, 100}), Ink::Planned));
+        QVERIFY(!LineNear(image, view.PixelOf({50, 100}), Ink::Active));
+        QVERIFY(LineNear(image, view.PixelOf({100, 100}), Ink::Planned));
         // Nothing of a line half way between two.
-        QVERIFY(!LineNear(image, view.PixelOf({25, 100}), CPlanView::kPlannedLine));
+        QVERIFY(!LineNear(image, view.PixelOf({25, 100}), Ink::Planned));
 
         // L01 run to its end: its run ends past the run-out, and L02 is chosen.
         {
@@ -107,9 +116,9 @@ class LinesWindowTest : public QObject {
         f.doc->SetActiveLine(1);
         view.OnUpdate(kHintPoints);
         image = view.grab().toImage();
-        QVERIFY(LineNear(image, view.PixelOf({50, 100}), CPlanView::kActiveLine));
-        QVERIFY(LineNear(image, view.PixelOf({0, 100}), CPlanView::kRunLine));
-        QVERIFY(!LineNear(image, view.PixelOf({0, 100}), CPlanView::kActiveLine));
+        QVERIFY(LineNear(image, view.PixelOf({50, 100}), Ink::Active));
+        QVERIFY(LineNear(image, view.PixelOf({0, 100}), Ink::Run));
+        QVERIFY(!LineNear(image, view.PixelOf({0, 100}), Ink::Active));
         QCOMPARE(view.Lines().active, 1);
     }
 

@@ -136,6 +136,7 @@ void CPelmDoc::OnAutoNextLine() {
 
 void CPelmDoc::OnLogByLine() {
     std::string folderLog;
+    bool logging = false;
     {
         auto lock = Lock();
         if (m_lines.Logging()) {
@@ -144,12 +145,19 @@ void CPelmDoc::OnLogByLine() {
             UpdateAllViews(kHintPoints);
             return;
         }
+        logging = m_bLogging;
         // The runs' logs go beside the log chosen, or where the last runs went.
         if (!m_strLogFile.empty()) {
             folderLog = m_strLogFile;
         } else if (!m_lineLogFolder.empty()) {
             folderLog = m_lineLogFolder + "runs.dlo";
         }
+    }
+    // Logging to one log gives way to the runs' logs only when the surveyor says so.
+    if (logging && !m_ui.AskYesNo("Logging to " + folderLog +
+                                  " stops; each run of a line is logged to a log of its own in "
+                                  "its folder.\nGo on?")) {
+        return;
     }
     if (folderLog.empty()) {
         FileChoice choice;

@@ -108,7 +108,7 @@ constexpr CommandRow kCommands[] = {
      "Log each run of the active line to a log of its own, started and stopped on the "
      "line\nLog by Line",
      [](Ctx& c) { c.doc->OnLogByLine(); },
-     [](const Query& q) { return q.doc.lines.logByLine || (HasLines(q) && !q.doc.logging); },
+     [](const Query& q) { return q.doc.lines.logByLine || HasLines(q); },
      [](const Query& q) { return q.doc.lines.logByLine; }},
     {cmd::kLineLimits, "Set the on-line distance, run-in and run-out of logging by line\nLine "
      "Distances",

@@ -786,6 +786,8 @@ void CPlanView::DrawLines(QPainter& painter) const {
     // others as have room, so a dense plan keeps its names readable.
     const QFontMetricsF metrics(painter.font());
     std::vector<QRectF> taken;
+    const QRectF free(0.0, metrics.height() + 3.0, width(),
+                      ReadoutTop(painter.font()) - kScaleBarRoom - metrics.height() - 3.0);
     auto label = [&](int i) {
         const auto& [start, end] = m_linePlane[static_cast<std::size_t>(i)];
         const QPointF a = ToPixel(start);
@@ -799,14 +801,25 @@ void CPlanView::DrawLines(QPainter& painter) const {
         QString text = QString::fromStdString(m_lines.plan.lines[static_cast<std::size_t>(i)].name);
         if (done(i)) text += QStringLiteral(" \u2713");
         const QSizeF size(metrics.horizontalAdvance(text) + 4.0, metrics.height());
-        // Half the label's diagonal beyond the end, away from the line.
+        // Half the label's diagonal beyond the end, away from the line; where that is under the
+        // coordinates along the top or the scale bar and key along the bottom, or on another
+        // name, as far inside the end along the line.
         const double away = std::hypot(size.width(), size.height()) / 2.0 + 3.0;
-        const QPointF centre =
-            span > 0.0 ? at + (at - other) * (away / span) : at + QPointF(0, -away);
-        QRectF box(centre - QPointF(size.width() / 2.0, size.height() / 2.0), size);
-        for (const QRectF& t : taken) {
-            if (t.intersects(box)) return;
+        const QPointF outward = span > 0.0 ? (at - other) * (away / span) : QPointF(0, -away);
+        QRectF box;
+        bool placed = false;
+        for (const QPointF centre : {at + outward, at - outward}) {
+            box = QRectF(centre - QPointF(size.width() / 2.0, size.height() / 2.0), size);
+            if (!free.contains(box)) continue;
+            const bool clear = std::none_of(taken.begin(), taken.end(),
+                                            [&box](const QRectF& t) { return t.intersects(box); });
+            if (clear) {
+                placed = true;
+                break;
+            }
         }
+        if (!placed) return;
+        const QPointF centre = box.center();
         taken.push_back(box);
         DrawLabel(painter, centre, text, Qt::AlignHCenter | Qt::AlignVCenter);
         if (i == active) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "lines/LineGeneration.h"
@@ -112,6 +113,38 @@ TEST_F(LineLoggingDoc, TheCurrentLegIsABaseline) {
     EXPECT_DOUBLE_EQ(plan->lines[1].start.x, 950.0);
     EXPECT_DOUBLE_EQ(plan->lines[1].start.y, 2000.0);
     EXPECT_DOUBLE_EQ(plan->lines[1].end.y, 2300.0);
+}
+
+// The Lines menu's file commands: the plan saved and opened again, Log by Line asking for the
+// runs' folder when there is no log, its run list exported where the surveyor chooses.
+TEST_F(LineLoggingDoc, TheLinesMenuSavesAndOpensThePlanLogsByLineAndExportsTheRunList) {
+    ui.chosenFile = dir.Path("plan.csv");
+    doc->OnLinesSave();
+    LinePlan other;
+    other.lines = {{"X01", {1.0, 1.0}, {1.0, 1.001}}};
+    doc->SetLinePlan(other);
+    doc->OnLinesOpen();
+    ASSERT_EQ(doc->LinePlanCopy().lines.size(), 1u);
+    EXPECT_EQ(doc->LinePlanCopy().lines[0].name, "L01");
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+
+    ui.chosenFile = dir.Path("day.dlo");
+    doc->OnLogByLine();
+    EXPECT_TRUE(doc->Snapshot().lines.logByLine);
+    SailUp();
+    doc->OnLogByLine();
+    EXPECT_FALSE(doc->Snapshot().lines.logByLine);
+    EXPECT_TRUE(fs::exists(dir.Path("L01_run1.dlo")));
+
+    ui.chosenFile = dir.Path("runs.csv");
+    doc->OnExportRunList();
+    std::ifstream runs(dir.Path("runs.csv"));
+    std::string header;
+    std::string row;
+    ASSERT_TRUE(std::getline(runs, header));
+    ASSERT_TRUE(std::getline(runs, row));
+    EXPECT_EQ(row.rfind("L01,1,", 0), 0u) << row;
+    EXPECT_NE(row.find(",yes,"), std::string::npos) << row;
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ constexpr E kHelp[] = {
     Item("Debug", cmd::kDebug),
 };
 
-constexpr MenuBarEntry kMenuBar[] = {{"&File", kFile}, {"Device", kDevice},
-                                     {"&Lines", kLines}, {"&Help", kHelp}};
+constexpr MenuBarEntry kMenuBar[] = {
+    {"&File", kFile}, {"Device", kDevice}, {"&Lines", kLines}, {"&Help", kHelp}};
 
 constexpr int kMainToolBar[] = {
     cmd::kAppAbout,

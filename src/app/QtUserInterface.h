@@ -47,9 +47,8 @@ class QtUserInterface : public QObject, public UserInterface {
     bool RunParserDialog(PositionSettings& settings) override;
     bool RunSounderDialog(SounderSettings& settings, int& socketPort) override;
     bool RunSurveyExportDialog(SurveyFormat format, SurveyExportOptions& options) override;
-    bool RunBaselineLinesDialog(
-        BaselineLines& request, bool geographic,
-        const std::optional<std::pair<LinePoint, LinePoint>>& leg) override;
+    bool RunBaselineLinesDialog(BaselineLines& request, bool geographic,
+                                const std::optional<std::pair<LinePoint, LinePoint>>& leg) override;
     bool RunAreaLinesDialog(AreaLines& request, bool geographic) override;
     bool RunChooseLineDialog(const std::vector<std::string>& names, const std::vector<bool>& done,
                              int& index) override;

@@ -148,8 +148,9 @@ class CReadoutDock::Bar : public QWidget {
     explicit Bar(QWidget* parent) : QWidget(parent) {
         setFixedHeight(22);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setToolTip(QStringLiteral("Cross-track error: the vessel's mark beside the line, full "
-                                  "scale at the on-line distance. Steer the mark to the middle."));
+        setToolTip(
+            QStringLiteral("Cross-track error: the vessel's mark beside the line, full "
+                           "scale at the on-line distance. Steer the mark to the middle."));
     }
     void Set(std::optional<double> offset, double scale, bool fresh) {
         if (offset == m_offset && scale == m_scale && fresh == m_fresh) return;
@@ -180,7 +181,7 @@ class CReadoutDock::Bar : public QWidget {
         if (!m_offset || m_scale <= 0.0) return;
         const double share = std::clamp(*m_offset / m_scale, -1.0, 1.0);
         const double off = std::fabs(*m_offset) / m_scale;
-        const QColor colour = !m_fresh    ? QColor(128, 128, 128)
+        const QColor colour = !m_fresh     ? QColor(128, 128, 128)
                               : off <= 0.5 ? QColor(0, 150, 60)
                               : off <= 1.0 ? QColor(230, 140, 0)
                                            : QColor(200, 0, 0);
@@ -273,10 +274,10 @@ void CReadoutDock::ShowLine(const LineFigures& line) {
                          static_cast<QWidget*>(m_crossTrack)}) {
         leg->setVisible(!line.shown);
     }
-    for (QWidget* steer : {static_cast<QWidget*>(m_lineName), static_cast<QWidget*>(m_lineState),
-                           static_cast<QWidget*>(m_lineXte), static_cast<QWidget*>(m_steerBar),
-                           static_cast<QWidget*>(m_lineEnd),
-                           static_cast<QWidget*>(m_lineHeading)}) {
+    for (QWidget* steer :
+         {static_cast<QWidget*>(m_lineName), static_cast<QWidget*>(m_lineState),
+          static_cast<QWidget*>(m_lineXte), static_cast<QWidget*>(m_steerBar),
+          static_cast<QWidget*>(m_lineEnd), static_cast<QWidget*>(m_lineHeading)}) {
         steer->setVisible(line.shown);
     }
     if (!line.shown) return;
@@ -293,8 +294,8 @@ void CReadoutDock::ShowLine(const LineFigures& line) {
     // The state on a colour of its own; approaching and the end of the line flash, to be
     // seen from the helm.
     ++m_flash;
-    const bool call = line.stateKind == LineState::Approaching ||
-                      line.stateKind == LineState::EndOfLine;
+    const bool call =
+        line.stateKind == LineState::Approaching || line.stateKind == LineState::EndOfLine;
     const bool lit = !call || (m_flash / 2) % 2 == 0;
     QColor paper = Qt::white;
     QColor ink(20, 20, 20);

@@ -36,8 +36,8 @@ namespace {
 LinePlan GridPlan() {
     LinePlan plan;
     plan.geographic = false;
-    plan.lines = {{"L01", {0, 0}, {0, 200}}, {"L02", {50, 0}, {50, 200}},
-                  {"L03", {100, 0}, {100, 200}}};
+    plan.lines = {
+        {"L01", {0, 0}, {0, 200}}, {"L02", {50, 0}, {50, 200}}, {"L03", {100, 0}, {100, 200}}};
     return plan;
 }
 
@@ -59,7 +59,8 @@ bool IsInk(const QColor& c, Ink ink) {
 // Whether a line of the ink is drawn within a few pixels along it (a dashed line has gaps).
 bool LineNear(const QImage& image, QPointF at, Ink ink) {
     for (int dy = -6; dy <= 6; ++dy) {
-        const QPoint p(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())) + dy);
+        const QPoint p(static_cast<int>(std::floor(at.x())),
+                       static_cast<int>(std::floor(at.y())) + dy);
         if (image.rect().contains(p) && IsInk(image.pixelColor(p), ink)) return true;
     }
     return false;
@@ -155,9 +156,9 @@ class LinesWindowTest : public QObject {
         QVERIFY(std::abs(*dock.SteerOffset() - 1.853) < 0.01);
         QCOMPARE(dock.SteerScale(), 25.0);
         // Every figure whole in the dock as it stands.
-        for (const QLabel* label : {&dock.LineNameLabel(), &dock.LineStateLabel(),
-                                    &dock.LineCrossTrackLabel(), &dock.LineToEndLabel(),
-                                    &dock.LineHeadingLabel()}) {
+        for (const QLabel* label :
+             {&dock.LineNameLabel(), &dock.LineStateLabel(), &dock.LineCrossTrackLabel(),
+              &dock.LineToEndLabel(), &dock.LineHeadingLabel()}) {
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->text()));
         }
@@ -247,7 +248,8 @@ class LinesWindowTest : public QObject {
         for (std::size_t i = 0; i < 3; ++i) {
             const SurveyLine& line = plan.lines[i];
             QCOMPARE(line.name, "L0" + std::to_string(i + 1));
-            QVERIFY(std::abs(line.start.x - east[i]) < 1e-6 && std::abs(line.end.x - east[i]) < 1e-6);
+            QVERIFY(std::abs(line.start.x - east[i]) < 1e-6 &&
+                    std::abs(line.end.x - east[i]) < 1e-6);
             QVERIFY(std::abs(line.start.y - 2000.0) < 1e-6 && std::abs(line.end.y - 2100.0) < 1e-6);
         }
 

@@ -62,8 +62,10 @@ CBaselineLinesDlg::CBaselineLinesDlg(const BaselineLines& last, bool geographic,
     if (!leg) m_fromLeg->setToolTip(QStringLiteral("Mark a From and a To waypoint first"));
 
     const char* const names[] = {"startX", "startY", "endX", "endY"};
-    const QString x = geographic ? QStringLiteral("longitude, \u00B0") : QStringLiteral("easting, m");
-    const QString y = geographic ? QStringLiteral("latitude, \u00B0") : QStringLiteral("northing, m");
+    const QString x =
+        geographic ? QStringLiteral("longitude, \u00B0") : QStringLiteral("easting, m");
+    const QString y =
+        geographic ? QStringLiteral("latitude, \u00B0") : QStringLiteral("northing, m");
     const QString labels[] = {QStringLiteral("Start ") + x, QStringLiteral("Start ") + y,
                               QStringLiteral("End ") + x, QStringLiteral("End ") + y};
     auto* points = new QFormLayout;
@@ -85,7 +87,8 @@ CBaselineLinesDlg::CBaselineLinesDlg(const BaselineLines& last, bool geographic,
     m_count->setValue(last.count > 0 ? last.count : 10);
     m_side = new QComboBox(this);
     m_side->setObjectName(QStringLiteral("side"));
-    m_side->addItems({QStringLiteral("Right of the baseline"), QStringLiteral("Left of the baseline")});
+    m_side->addItems(
+        {QStringLiteral("Right of the baseline"), QStringLiteral("Left of the baseline")});
     m_side->setCurrentIndex(last.side == LineSide::Left ? 1 : 0);
     auto* lines = new QFormLayout;
     lines->addRow(QStringLiteral("&Spacing:"), m_spacing);
@@ -178,8 +181,9 @@ std::optional<std::vector<LinePoint>> ParseCorners(const QString& text, bool geo
         corners = {a, {c.x, a.y}, c, {a.x, c.y}};
     }
     if (corners.size() < 3) {
-        error = QStringLiteral("Enter the area's corners, three or more, or two opposite "
-                               "corners of a rectangle.");
+        error = QStringLiteral(
+            "Enter the area's corners, three or more, or two opposite "
+            "corners of a rectangle.");
         return std::nullopt;
     }
     return corners;
@@ -236,8 +240,8 @@ void CAreaLinesDlg::accept() {
     QDialog::accept();
 }
 
-CChooseLineDlg::CChooseLineDlg(const std::vector<std::string>& names,
-                               const std::vector<bool>& done, int active, QWidget* parent)
+CChooseLineDlg::CChooseLineDlg(const std::vector<std::string>& names, const std::vector<bool>& done,
+                               int active, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Choose Line"));
     m_list = new QListWidget(this);

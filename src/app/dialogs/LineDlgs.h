@@ -90,8 +90,8 @@ class CAreaLinesDlg : public QDialog {
 class CChooseLineDlg : public QDialog {
     Q_OBJECT
   public:
-    CChooseLineDlg(const std::vector<std::string>& names, const std::vector<bool>& done,
-                   int active, QWidget* parent = nullptr);
+    CChooseLineDlg(const std::vector<std::string>& names, const std::vector<bool>& done, int active,
+                   QWidget* parent = nullptr);
 
     int Chosen() const;
     QListWidget* List() const { return m_list; }

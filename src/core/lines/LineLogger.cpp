@@ -129,8 +129,9 @@ void LineLogger::CallFor(LineState state) {
     const std::string& name = m_plan.lines[static_cast<std::size_t>(m_active)].name;
     // A call up is over once the vessel's state has moved on from what raised it.
     if (m_callUp) {
-        const bool still = (*m_callUp == LineCall::Approaching && state == LineState::Approaching) ||
-                           (*m_callUp == LineCall::EndOfLine && state == LineState::EndOfLine);
+        const bool still =
+            (*m_callUp == LineCall::Approaching && state == LineState::Approaching) ||
+            (*m_callUp == LineCall::EndOfLine && state == LineState::EndOfLine);
         if (!still) {
             m_callouts.push_back({LineCall::Over, name, {}});
             m_callUp.reset();

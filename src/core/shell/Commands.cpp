@@ -86,7 +86,8 @@ constexpr CommandRow kCommands[] = {
      "Make parallel survey lines from a baseline: two points or the current leg\nLines from "
      "Baseline",
      [](Ctx& c) { c.doc->OnLinesFromBaseline(); }, nullptr, nullptr},
-    {cmd::kLinesOverArea, "Make survey lines across an area, at a spacing and bearing\nLines over Area",
+    {cmd::kLinesOverArea,
+     "Make survey lines across an area, at a spacing and bearing\nLines over Area",
      [](Ctx& c) { c.doc->OnLinesOverArea(); }, nullptr, nullptr},
     {cmd::kLinesOpen, "Open a line plan (CSV)\nOpen Lines", [](Ctx& c) { c.doc->OnLinesOpen(); },
      nullptr, nullptr},
@@ -110,12 +111,13 @@ constexpr CommandRow kCommands[] = {
      [](Ctx& c) { c.doc->OnLogByLine(); },
      [](const Query& q) { return q.doc.lines.logByLine || HasLines(q); },
      [](const Query& q) { return q.doc.lines.logByLine; }},
-    {cmd::kLineLimits, "Set the on-line distance, run-in and run-out of logging by line\nLine "
+    {cmd::kLineLimits,
+     "Set the on-line distance, run-in and run-out of logging by line\nLine "
      "Distances",
      [](Ctx& c) { c.doc->OnLineLimits(); }, nullptr, nullptr},
     {cmd::kLineRunsExport, "Save the list of the lines' runs as CSV\nExport Run List",
-     [](Ctx& c) { c.doc->OnExportRunList(); },
-     [](const Query& q) { return q.doc.lines.runs > 0; }, nullptr},
+     [](Ctx& c) { c.doc->OnExportRunList(); }, [](const Query& q) { return q.doc.lines.runs > 0; },
+     nullptr},
 
     // Document: device menu.
     {cmd::kGpsConnect, "", [](Ctx& c) { c.doc->OnGpsConnect(); }, nullptr, nullptr},

@@ -25,17 +25,17 @@ struct ReadoutFigure {
 // measure signs them: positive with the vessel to the right of the line, or heading to the
 // right of it, seen running it the way it is run.
 struct LineFigures {
-    bool shown = false;         // a line is active
-    std::string name;           // "Line L03  3/12", "Line L03  3/12  REC" while logging a run
-    std::string state;          // "approaching line", "on line", "end of line", "off line"
+    bool shown = false;  // a line is active
+    std::string name;    // "Line L03  3/12", "Line L03  3/12  REC" while logging a run
+    std::string state;   // "approaching line", "on line", "end of line", "off line"
     LineState stateKind = LineState::OffLine;
-    bool running = false;       // a run is being logged
-    ReadoutFigure crossTrack;   // "XTE 3.2 m R"
+    bool running = false;      // a run is being logged
+    ReadoutFigure crossTrack;  // "XTE 3.2 m R"
     std::optional<double> crossTrackMetres;
-    double fullScale = 25.0;    // the bar's half width: the on-line distance
-    ReadoutFigure toEnd;        // "to end 245 m", "past end 12 m"
-    ReadoutFigure speedAlong;   // "along 4.2 kn"
-    ReadoutFigure headingError; // "HDG 5° R", "HDG 0°"
+    double fullScale = 25.0;     // the bar's half width: the on-line distance
+    ReadoutFigure toEnd;         // "to end 245 m", "past end 12 m"
+    ReadoutFigure speedAlong;    // "along 4.2 kn"
+    ReadoutFigure headingError;  // "HDG 5° R", "HDG 0°"
 };
 
 // What the helm reads at a glance.

@@ -102,8 +102,9 @@ class UserInterface {
     // New survey lines from a baseline: the two points (degrees, or grid metres when not
     // geographic), spacing, count and side; `leg` is the current leg, offered as the baseline
     // when there is one. False when cancelled.
-    virtual bool RunBaselineLinesDialog(BaselineLines& /*request*/, bool /*geographic*/,
-                                        const std::optional<std::pair<LinePoint, LinePoint>>& /*leg*/) {
+    virtual bool RunBaselineLinesDialog(
+        BaselineLines& /*request*/, bool /*geographic*/,
+        const std::optional<std::pair<LinePoint, LinePoint>>& /*leg*/) {
         return false;
     }
     // New survey lines over an area: its corners, the lines' spacing and bearing.

@@ -172,7 +172,8 @@ TEST(LineLoggerTest, TheApproachAndTheEndAreCalledOnceEachAndEndWhenTheStateMove
     std::int64_t ms = 1'000'000;
     for (const LinePoint& p : UpAndBack()) {
         logger.OnFix(ms, p);
-        for (const LineCallout& c : logger.TakeCallouts()) calls.push_back({c.call, c.line, c.next, p});
+        for (const LineCallout& c : logger.TakeCallouts())
+            calls.push_back({c.call, c.line, c.next, p});
         ms += 1000;
     }
     ASSERT_EQ(calls.size(), 7u);
@@ -181,7 +182,8 @@ TEST(LineLoggerTest, TheApproachAndTheEndAreCalledOnceEachAndEndWhenTheStateMove
     EXPECT_EQ(calls[0].call, LineCall::Approaching);
     EXPECT_EQ(calls[0].line, "L01");
     EXPECT_DOUBLE_EQ(calls[0].at.y, -45.0);
-    EXPECT_EQ(LineCalloutText({calls[0].call, calls[0].line, calls[0].next}), "Approaching line L01");
+    EXPECT_EQ(LineCalloutText({calls[0].call, calls[0].line, calls[0].next}),
+              "Approaching line L01");
     // On the line from the run-in, y = -10.
     EXPECT_EQ(calls[1].call, LineCall::Over);
     EXPECT_DOUBLE_EQ(calls[1].at.y, -10.0);

@@ -128,8 +128,7 @@ class ScriptedUserInterface : public UserInterface {
     std::function<bool(BaselineLines&, bool, const std::optional<std::pair<LinePoint, LinePoint>>&)>
         baselineLines;
     std::function<bool(AreaLines&, bool)> areaLines;
-    std::function<bool(const std::vector<std::string>&, const std::vector<bool>&, int&)>
-        chooseLine;
+    std::function<bool(const std::vector<std::string>&, const std::vector<bool>&, int&)> chooseLine;
     std::function<bool(LineLimits&)> lineLimits;
     int lineDialogs = 0;
     // The notices raised and ended, in order.

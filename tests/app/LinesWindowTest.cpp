@@ -1,4 +1,4 @@
-// The window's part of survey lines: the plan's lines on the chart, the steering readout, the
+// Survey lines in the window: the plan's lines on the chart, the steering readout, the
 // Lines menu's commands and its dialogs, on real widgets offscreen.
 #include <QComboBox>
 #include <QDoubleSpinBox>

@@ -155,13 +155,21 @@ class LinesWindowTest : public QObject {
         QCOMPARE(dock.LineHeadingLabel().text(), QStringLiteral("HDG 0\u00B0  along 18.0 kn"));
         QVERIFY(std::abs(*dock.SteerOffset() - 1.853) < 0.01);
         QCOMPARE(dock.SteerScale(), 25.0);
-        // Every figure whole in the dock as it stands.
-        for (const QLabel* label :
-             {&dock.LineNameLabel(), &dock.LineStateLabel(), &dock.LineCrossTrackLabel(),
-              &dock.LineToEndLabel(), &dock.LineHeadingLabel()}) {
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
-                     qPrintable(label->text()));
-        }
+        // Every figure whole, in the dock as it opens and made as narrow as it goes, as on a
+        // small screen.
+        const auto whole = [&dock] {
+            for (const QLabel* label :
+                 {&dock.LineNameLabel(), &dock.LineStateLabel(), &dock.LineCrossTrackLabel(),
+                  &dock.LineToEndLabel(), &dock.LineHeadingLabel()}) {
+                if (label->fontMetrics().horizontalAdvance(label->text()) > label->width())
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(whole());
+        dock.resize(dock.minimumSizeHint().width(), dock.height());
+        QTRY_COMPARE(dock.width(), dock.minimumSizeHint().width());
+        QVERIFY(whole());
     }
 
     // Next, previous and a line chosen from the list change the active line, from the

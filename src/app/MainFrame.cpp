@@ -30,6 +30,7 @@
 #include "ToolbarIcons.h"
 #include "dialogs/DepthRangeDlg.h"
 #include "document/PelmDoc.h"
+#include "lines/SurveyLines.h"
 #include "report/ReportCommand.h"
 #include "shell/CommandIds.h"
 #include "system/UserInterface.h"
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(CPelmDoc& doc, UserInterface& ui, QWidget* parent)
         UpdateCommandStates();
     });
     m_logic.OnCreate();
+    RestoreLines();
     UpdateCommandStates();
     // Open with the panes at their first sizes, wide enough for the three status panes.
     adjustSize();
@@ -134,6 +136,50 @@ void CMainFrame::SaveLayout() {
     profile.setValue(QStringLiteral("Window/Geometry"), saveGeometry());
     profile.setValue(QStringLiteral("Window/State"), saveState());
     profile.setValue(QStringLiteral("Window/Splitter"), m_splitter->saveState());
+}
+
+void CMainFrame::SaveLines() {
+    QSettings profile = Profile();
+    const DocSnapshot doc = m_doc.Snapshot();
+    const LineLimits& limits = doc.lines.limits;
+    profile.setValue(QStringLiteral("Lines/Auto Next"), doc.lines.autoNext);
+    profile.setValue(QStringLiteral("Lines/On Line Distance"), limits.onLineDistance);
+    profile.setValue(QStringLiteral("Lines/Heading Error"), limits.maxHeadingError);
+    profile.setValue(QStringLiteral("Lines/Run In"), limits.runIn);
+    profile.setValue(QStringLiteral("Lines/Run Out"), limits.runOut);
+    profile.setValue(QStringLiteral("Lines/Approach"), limits.approach);
+    const LinePlan plan = m_doc.LinePlanCopy();
+    if (plan.lines.empty()) {
+        profile.remove(QStringLiteral("Lines/Plan"));
+        return;
+    }
+    profile.setValue(QStringLiteral("Lines/Plan"), QString::fromStdString(FormatLinePlan(plan)));
+    profile.setValue(QStringLiteral("Lines/Active"), doc.lines.active);
+}
+
+void CMainFrame::RestoreLines() {
+    const QSettings profile = Profile();
+    LineLimits limits;
+    const auto read = [&profile](const char* key, double& value) {
+        bool ok = false;
+        const double kept = profile.value(QLatin1String(key)).toDouble(&ok);
+        if (ok && kept >= 0.0) value = kept;
+    };
+    read("Lines/On Line Distance", limits.onLineDistance);
+    read("Lines/Heading Error", limits.maxHeadingError);
+    read("Lines/Run In", limits.runIn);
+    read("Lines/Run Out", limits.runOut);
+    read("Lines/Approach", limits.approach);
+    m_doc.SetLineLimits(limits);
+    m_doc.SetAutoNextLine(profile.value(QStringLiteral("Lines/Auto Next"), false).toBool());
+    const std::string text = profile.value(QStringLiteral("Lines/Plan")).toString().toStdString();
+    if (text.empty()) return;
+    // A plan the profile holds is one this program wrote; one that does not read is dropped.
+    std::string error;
+    std::optional<LinePlan> plan = ParseLinePlan(text, error);
+    if (!plan) return;
+    m_doc.SetLinePlan(std::move(*plan));
+    m_doc.SetActiveLine(profile.value(QStringLiteral("Lines/Active"), 0).toInt());
 }
 
 void CMainFrame::resizeEvent(QResizeEvent* event) {
@@ -509,6 +555,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (SurveyMayStop("Closing Pelmlog ends the survey.")) {
         // The next start opens as the surveyor left it.
         SaveLayout();
+        SaveLines();
         event->accept();
     } else {
         event->ignore();

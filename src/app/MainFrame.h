@@ -118,6 +118,10 @@ class CMainFrame : public QMainWindow, public FrameWindow, public AppShell {
     // surveyor left them at the last close; on the first start, fitted to the screen.
     void RestoreLayout();
     void SaveLayout();
+    // The line plan, its active line and the line settings, kept in the profile at close and
+    // taken up at the next start, so a restart mid-day finds the day's lines as they were.
+    void RestoreLines();
+    void SaveLines();
     void SetActiveView(CPelmView* view);
     CommandContext Context();
     // While logging or connected, asks whether what the consequence says may happen.

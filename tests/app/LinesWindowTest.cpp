@@ -227,6 +227,46 @@ class LinesWindowTest : public QObject {
         QVERIFY(app.Doc().Snapshot().lines.autoNext);
     }
 
+    // Closing the window keeps the plan, its active line and the line settings in the profile;
+    // the next start takes them up. A window closed without a plan leaves none behind.
+    void theDaysLinesComeBackAfterARestart() {
+        test::ScriptedUserInterface ui;
+        test::FakeClock clock;
+        UdpNetwork network;
+        LoggerOptions options;
+        options.address = "127.0.0.1";
+        LineLimits limits;
+        limits.onLineDistance = 12.5;
+        limits.runIn = 40.0;
+        {
+            CPelmApp app(ui, clock, network, options);
+            app.Doc().SetLinePlan(GridPlan());
+            app.Doc().SetActiveLine(2);
+            app.Doc().SetLineLimits(limits);
+            app.Doc().SetAutoNextLine(true);
+            QVERIFY(app.Frame().close());
+        }
+        {
+            CPelmApp app(ui, clock, network, options);
+            const DocSnapshot doc = app.Doc().Snapshot();
+            QCOMPARE(doc.lines.lineCount, 3);
+            QCOMPARE(doc.lines.active, 2);
+            QCOMPARE(doc.lines.name, std::string("L03"));
+            QVERIFY(doc.lines.autoNext);
+            QCOMPARE(doc.lines.limits.onLineDistance, 12.5);
+            QCOMPARE(doc.lines.limits.runIn, 40.0);
+            QCOMPARE(app.Doc().LinePlanCopy().lines[1].start.x, 50.0);
+            app.Doc().SetLinePlan(LinePlan{});
+            app.Doc().SetAutoNextLine(false);
+            app.Doc().SetLineLimits(LineLimits{});
+            QVERIFY(app.Frame().close());
+        }
+        CPelmApp app(ui, clock, network, options);
+        QVERIFY(!app.Doc().Snapshot().lines.planned);
+        QVERIFY(!app.Doc().Snapshot().lines.autoNext);
+        QVERIFY(ui.questions.empty());
+    }
+
     // The baseline dialog, answered as the surveyor types: 100 m north from (1000, 2000) on the
     // grid, three lines 10 m apart to the right: L01 on it, L02 and L03 at 1010 and 1020 east.
     void theBaselineDialogMakesTheHandWorkedLines() {

@@ -11,6 +11,7 @@ run_packages=(
   libproj-dev
   breeze-icon-theme libqt6svg6 fonts-liberation
   util-linux
+  libcpp-httplib-dev
 )
 test_packages=(
   clang-format clang libclang-rt-14-dev
@@ -20,6 +21,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix wine wine64 socat
   dpkg-dev file lintian desktop-file-utils appstream help2man
   gdal-bin poppler-utils
+  chromium chromium-driver
 )
 case $purpose in
   run) packages=("${run_packages[@]}") ;;

@@ -9,6 +9,10 @@
 #include "LineStatusJson.h"
 #include "LoggerOptions.h"
 #include "PortStatusJson.h"
+#include "WebFrames.h"
+#include "WebServer.h"
+#include "WebStatusJson.h"
+#include "WebToken.h"
 #include "document/LinePlanFile.h"
 #include "document/PelmDoc.h"
 #include "platform/Console.h"
@@ -81,6 +85,29 @@ bool TakeLinePlan(const LoggerOptions& options, const SurveySetup& setup, CPelmD
     return true;
 }
 
+// The status page of --web, listening before the ports open; false after saying why.
+bool StartWebServer(const LoggerOptions& options, WebServer& server, std::ostream& err) {
+    std::string error;
+    std::string token;
+    if (!options.webTokenFile.empty()) {
+        const auto read = ReadWebToken(options.webTokenFile, error);
+        if (!read) {
+            err << "pelmlog-headless: " << error << "\n";
+            return false;
+        }
+        token = *read;
+    }
+    if (!server.Start(*options.web, token, error)) {
+        err << "pelmlog-headless: " << error << "\n";
+        return false;
+    }
+    // Where the page is; never the token, which stays in its file.
+    err << "pelmlog-headless: status page on http://" << options.web->address << ":"
+        << options.web->port << "/" << (token.empty() ? "" : " (with the token of its file)")
+        << "\n";
+    return true;
+}
+
 }  // namespace
 
 int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -92,6 +119,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (parsed.exitCode) return *parsed.exitCode;
     const LoggerOptions& options = parsed.options;
 
+    if (options.web && !WebServerAvailable()) {
+        err << "pelmlog-headless: --web: this build has no status page (it was built without "
+               "cpp-httplib).\n";
+        return 2;
+    }
     if (!StartSockets()) {
         err << "pelmlog-headless: Windows sockets initialization failed.\n";
         return 1;
@@ -129,6 +161,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     if (!notice.empty()) err << "pelmlog-headless: " << notice << "\n";
     options.ApplyTo(setup);
     if (!options.linesFile.empty() && !TakeLinePlan(options, setup, doc, err)) return 1;
+    WebFrames webFrames;
+    WebServer webServer(webFrames);
+    WebPublisher webPublisher;
+    if (options.web && !StartWebServer(options, webServer, err)) return 1;
+
     // Logging is on before the first line can arrive.
     if (options.logByLine) {
         doc.StartLoggingByLine(options.logFile);
@@ -151,9 +188,11 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         if (options.json) portStatus.Poll(doc);
         if (options.json) lineStatus.Poll(doc);
         json.Flush();
+        if (options.web) webPublisher.Poll(doc, webFrames);
         view.Show(doc, window.m_counts);
     }
     frame.OnDestroy();
+    webServer.Stop();
     int code = 0;
     if (options.logByLine) {
         // A run under way ends with the logger, its log closed, and is listed as it stands.

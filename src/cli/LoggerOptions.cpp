@@ -31,6 +31,13 @@ constexpr const char* kHeadlessUsage =
     "                            with the counts by reason (\"type\":\"status\"); objects a\n"
     "                            slow reader leaves waiting beyond 256 KB are dropped and\n"
     "                            counted\n"
+    "  --web [ADDRESS:]PORT      serve a live status page (depth, position, ports, log, alarms)\n"
+    "                            and /status.json on PORT, read-only; on 127.0.0.1, this\n"
+    "                            computer alone, unless ADDRESS is given (0.0.0.0: every\n"
+    "                            interface), which needs --web-token-file\n"
+    "  --web-token-file FILE     the token, in FILE, that every request to the page must give:\n"
+    "                            open http://ADDRESS:PORT/?token=TOKEN once (a cookie keeps\n"
+    "                            it), or send the header \"Authorization: Bearer TOKEN\"\n"
     "  --ticks N                 run N frame ticks of 100 ms, then stop (default: until Ctrl+C)\n"
     "  --refuse-bad-checksums    refuse every sentence, on either port, whose NMEA checksum\n"
     "                            (*hh) does not match its bytes; sentences without one are\n"
@@ -154,6 +161,17 @@ bool ApplyLine(const std::optional<LineSettings>& line, PortSettings& port) {
 
 }  // namespace
 
+std::optional<WebListen> ParseWebListen(const std::string& text) {
+    if (text.find(':') == std::string::npos) {
+        const auto port = NumberIn(text, 1, 65535);
+        if (!port) return std::nullopt;
+        return WebListen{"127.0.0.1", *port};
+    }
+    const auto target = ParseNmeaDepthTarget(text);
+    if (!target) return std::nullopt;
+    return WebListen{target->address, target->port};
+}
+
 std::optional<LineSettings> ParseLineSettings(const std::string& text) {
     const std::size_t comma = text.find(',');
     const std::string baudText = text.substr(0, comma);
@@ -255,6 +273,10 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
          [&](const std::string& v) { return IsFileName(v) && (o.logFile = v, true); }},
         {"--lines", "a file name",
          [&](const std::string& v) { return IsFileName(v) && (o.linesFile = v, true); }},
+        {"--web", "[ADDRESS:]PORT with a numeric IPv4 address, e.g. 8080 or 192.168.1.20:8080",
+         [&](const std::string& v) { return (o.web = ParseWebListen(v)).has_value(); }},
+        {"--web-token-file", "a file name",
+         [&](const std::string& v) { return IsFileName(v) && (o.webTokenFile = v, true); }},
         {"--dgram-address", "a numeric IPv4 address such as 192.168.1.20 (no host name)",
          [&](const std::string& v) { return IsDottedQuad(v) && (o.address = v, true); }},
         {"--port", "N=DEVICE with N from 1 to 50",
@@ -292,7 +314,8 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
                                      option.value != &o.runIn && option.value != &o.runOut));
             });
         const auto text = std::find_if(std::begin(texts), std::end(texts), [&](const auto& option) {
-            return arg == option.name && (headless || arg != "--lines");
+            return arg == option.name &&
+                   (headless || (arg != "--lines" && !std::string_view(arg).starts_with("--web")));
         });
         if (number != std::end(numbers)) {
             const auto value =
@@ -335,6 +358,12 @@ ParsedOptions ParseLoggerOptions(const std::vector<std::string>& args, LoggerPro
             "--log-by-line needs --lines FILE.csv and --log FILE.dlo (the runs' logs "
             "go in its folder)");
     }
+    if (o.web && !o.web->LoopbackOnly() && o.webTokenFile.empty()) {
+        return refuse("--web " + o.web->address + ":" + std::to_string(o.web->port) +
+                      " opens the page beyond this computer: it needs --web-token-file FILE, "
+                      "the token every phone must give");
+    }
+    if (!o.webTokenFile.empty() && !o.web) return refuse("--web-token-file needs --web");
     if (o.linesFile.empty() && (o.activeLine > 0 || o.autoNextLine)) {
         return refuse(std::string(o.activeLine > 0 ? "--active" : "--auto-next-line") +
                       " needs --lines FILE.csv");

@@ -23,6 +23,18 @@ struct LineSettings {
 // and 1 or 2 stop bits. Nothing when the text is not such a line.
 std::optional<LineSettings> ParseLineSettings(const std::string& text);
 
+// Where the status page listens: a numeric IPv4 address and a TCP port.
+struct WebListen {
+    std::string address = "127.0.0.1";
+    int port = 0;
+    // Only this computer reaches it: no token is needed.
+    bool LoopbackOnly() const { return address == "127.0.0.1"; }
+};
+
+// "8080" (on 127.0.0.1) or "192.168.1.20:8080", "0.0.0.0:8080" (every interface). Nothing
+// when the text is not such an address.
+std::optional<WebListen> ParseWebListen(const std::string& text);
+
 // The two programs that take a logger's command line.
 enum class LoggerProgram { Window, Headless };
 
@@ -44,6 +56,10 @@ struct LoggerOptions {
     // Each sounding also as NMEA depth sentences to a chart plotter.
     std::optional<NmeaDepthTarget> nmeaDepth;
     bool json = false;
+    // The live status page: where it listens (127.0.0.1 unless an address is given) and the
+    // file holding the token every request must carry, which another address requires.
+    std::optional<WebListen> web;
+    std::string webTokenFile;
     bool refuseBadChecksums = false;
     // Survey lines: the plan, the active line (from 1), logging by line and its distances in
     // metres (-1: the logger's own).

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/StatusReport.h"
+
+namespace pelm {
+
+class CPelmDoc;
+class WebFrames;
+
+// Text as a JSON string. The logger's texts are bytes: UTF-8 sequences pass as they are, any
+// other byte is taken as Latin-1.
+std::string JsonString(std::string_view text);
+
+// What the status page and /status.json show, read from the document's snapshot: the depth and
+// its age, the position and fix quality, each port's counts and status line, the log, the
+// active survey line and the alarms. Published to the page a few times a second from the main
+// loop; the document's lock is held only while its snapshot is copied.
+class WebPublisher {
+  public:
+    static constexpr std::chrono::milliseconds kPeriod{250};
+
+    // Publishes when a period has passed since the last time.
+    void Poll(CPelmDoc& doc, WebFrames& frames);
+
+  private:
+    StatusReporter m_reporter;
+    std::chrono::steady_clock::time_point m_last{};
+    std::optional<std::uint32_t> m_loggingSince;
+    std::uint32_t m_lastDepthTick = 0;
+    std::uint32_t m_session = 0;
+    std::uint64_t m_serial = 0;
+};
+
+}  // namespace pelm

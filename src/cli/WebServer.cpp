@@ -1,7 +1,9 @@
 #include "WebServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <thread>
 
 #include "WebAssets.h"
@@ -19,9 +21,10 @@ using HandlerResponse = httplib::Server::HandlerResponse;
 constexpr const char* kCookie = "pelmlog_token";
 // One thread a page following the logger, and a few for pages loading and scripts asking.
 constexpr std::size_t kThreads = WebFrames::kMaxStreams + 4;
-// Nothing the page asks for carries a body.
+// Nothing the page asks for carries a body; one announced is refused before it is read.
 constexpr std::size_t kLongestBody = 1024;
-constexpr time_t kTimeoutSeconds = 5;
+// A connection that says nothing for this long is let go: each holds one of kThreads.
+constexpr time_t kTimeoutSeconds = 3;
 // A page waiting for frames is sent a comment this often, so a browser gone is noticed.
 constexpr std::chrono::milliseconds kIdleEvent{2000};
 
@@ -68,6 +71,11 @@ struct WebServer::Impl {
         if (req.method != "GET" && req.method != "HEAD") {
             res.set_header("Allow", "GET, HEAD");
             Refuse(res, 405, "The status page is read-only: GET and HEAD only.");
+            return HandlerResponse::Handled;
+        }
+        if (req.has_header("Transfer-Encoding") ||
+            (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
+            Refuse(res, 413, "No request to the status page carries a body.");
             return HandlerResponse::Handled;
         }
         if (token.empty()) {
@@ -147,6 +155,7 @@ struct WebServer::Impl {
     std::string token;
     httplib::Server server;
     std::thread thread;
+    std::atomic<bool> ended = false;
 };
 
 WebServer::WebServer(WebFrames& frames) : m_impl(std::make_unique<Impl>(frames)) {}
@@ -165,13 +174,28 @@ bool WebServer::Start(const WebListen& listen, const std::string& token, std::st
     server.set_keep_alive_timeout(kTimeoutSeconds);
     server.set_keep_alive_max_count(100);
     server.set_payload_max_length(kLongestBody);
+    server.set_socket_options([](int socket) {
+        // Reuse of the port after a restart, but never two listeners on it at once; and a
+        // browser that stops reading holds at most this much of the logger's memory.
+        const int yes = 1;
+        const int sendBuffer = 64 * 1024;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    });
     impl.Routes();
     if (!server.bind_to_port(listen.address, listen.port)) {
         error = "cannot listen on " + listen.address + ":" + std::to_string(listen.port) +
                 " for the status page (in use, or not an address of this computer)";
         return false;
     }
-    impl.thread = std::thread([&server] { server.listen_after_bind(); });
+    impl.thread = std::thread([&impl] {
+        impl.server.listen_after_bind();
+        impl.ended = true;
+    });
+    // A stop before the thread is listening would go unnoticed by it, and never end it.
+    while (!server.is_running() && !impl.ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 

@@ -153,7 +153,8 @@ void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
         m_loggingSince.reset();
     }
 
-    const bool depthStale = !s.depthSeen || now - s.lastDepthTick > kDepthStaleMs;
+    // A port whose device went away gives nothing more, whatever the age of its last line.
+    const bool depthStale = !s.depthSeen || now - s.lastDepthTick > kDepthStaleMs || d.sounder.lost;
     std::string json = "{\"utc\":\"" + UtcText(doc.GetClock().UtcNow()) + "\"";
     json += Field("tick", std::to_string(now));
     json += ",\"depth\":{\"m\":" +
@@ -162,7 +163,7 @@ void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
     json += Field("age_s", AgeJson(s.depthSeen, now, s.lastDepthTick));
     json += Field("stale", Flag(depthStale)) + "}";
 
-    const bool fixStale = !s.fixSeen || now - s.lastFixTick > kFixStaleMs;
+    const bool fixStale = !s.fixSeen || now - s.lastFixTick > kFixStaleMs || d.gps.lost;
     const bool geographic = d.lastFix ? d.lastFix->geographic : d.geographic;
     const char* plane = geographic ? "%.7f" : "%.2f";
     json += ",\"position\":{\"text\":" + JsonString(d.positionText);

@@ -34,9 +34,22 @@ function showDepth(depth) {
   else setText("depth-age", age(depth.age_s) + " ago");
 }
 
+// Latitude over longitude, or northing over easting, as a chart gives them.
+function positionLines(position) {
+  if (position.x === null) return ["–", ""];
+  if (!position.geographic) {
+    return ["N " + position.y.toFixed(2) + " m", "E " + position.x.toFixed(2) + " m"];
+  }
+  const degrees = (value, positive, negative) =>
+    Math.abs(value).toFixed(6) + "° " + (value >= 0 ? positive : negative);
+  return [degrees(position.y, "N", "S"), degrees(position.x, "E", "W")];
+}
+
 function showPosition(position) {
   $("position-card").classList.toggle("stale", position.stale);
-  setText("position", position.text || "–");
+  const [first, second] = positionLines(position);
+  setText("position", first);
+  setText("position-2", second);
   const parts = [];
   if (position.quality_name) parts.push(position.quality_name);
   if (position.satellites !== null) parts.push(position.satellites + " sats");
@@ -90,6 +103,8 @@ function context(canvas) {
   const c = canvas.getContext("2d");
   c.setTransform(ratio, 0, 0, ratio, 0, 0);
   c.clearRect(0, 0, width, height);
+  c.textAlign = "left";
+  c.textBaseline = "alphabetic";
   const style = getComputedStyle(document.documentElement);
   const colour = (name) => style.getPropertyValue(name).trim();
   return { c, width, height, colour };

@@ -5,8 +5,9 @@ pseudo-terminals. The page is served on 127.0.0.2 (standing in for the boat's ne
 token: the first visit gives it as ?token=, the cookie carries it from then on. The depth must
 change live; once the simulator stops, both ports' lines must turn to alarms.
 
-usage: status_page_test.py SIM HEADLESS [SCREENSHOT_STEM]
-Writes STEM-phone.png (390 x 844) and STEM-tablet.png (820 x 1180) when STEM is given.
+usage: status_page_test.py SIM HEADLESS [SCREENSHOT_STEM [SECONDS]]
+Writes STEM-phone.png (390 x 844), STEM-tablet.png (820 x 1180), STEM-night.png (the phone in
+dark mode) and STEM-alarm.png when STEM is given, after SECONDS of survey (default 6).
 Exits 77 (skipped) when chromium or chromedriver is missing."""
 import base64
 import json
@@ -73,6 +74,12 @@ class WebDriver:
             "params": {"width": width, "height": height, "deviceScaleFactor": 1,
                        "mobile": width < 700}})
 
+    def dark(self, on):
+        self.call("POST", "/goog/cdp/execute", {
+            "cmd": "Emulation.setEmulatedMedia",
+            "params": {"features": [{"name": "prefers-color-scheme",
+                                     "value": "dark" if on else "light"}]}})
+
     def screenshot(self, path):
         with open(path, "wb") as out:
             out.write(base64.b64decode(self.call("GET", "/screenshot")))
@@ -105,6 +112,7 @@ def main():
         return 2
     sim_binary, headless_binary = sys.argv[1], sys.argv[2]
     stem = sys.argv[3] if len(sys.argv) > 3 else None
+    seconds = float(sys.argv[4]) if len(sys.argv) > 4 else 6
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     chromedriver = shutil.which("chromedriver")
     if not chromium or not chromedriver:
@@ -156,7 +164,7 @@ def main():
         wait_for("the depth to change live",
                  lambda: _depth_shown(driver) and _depth_shown(driver)["depth"] != first, 10)
         # Some minutes of profile would take minutes: a few seconds show its shape.
-        time.sleep(6)
+        time.sleep(seconds)
         state = driver.script(PAGE_STATE)
         print("live:", json.dumps(state))
         assert not state["sounderAlarm"] and not state["gpsAlarm"], state
@@ -167,6 +175,10 @@ def main():
             time.sleep(1)
             driver.screenshot(stem + "-tablet.png")
             driver.viewport(390, 844)
+            driver.dark(True)
+            time.sleep(1)
+            driver.screenshot(stem + "-night.png")
+            driver.dark(False)
 
         sim.send_signal(signal.SIGTERM)
         sim.wait(10)

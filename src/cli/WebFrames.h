@@ -31,8 +31,8 @@ class WebFrames {
   public:
     static constexpr std::size_t kQueueFrames = 8;
     static constexpr int kMaxStreams = 8;
-    // About five minutes of the depth profile at four samples a second, and of fixes.
-    static constexpr std::size_t kProfileHeld = 1200;
+    // Five minutes of the depth profile at two samples a second; ten of fixes at two a second.
+    static constexpr std::size_t kProfileHeld = 600;
     static constexpr std::size_t kTrackHeld = 1200;
 
     struct Stream;

@@ -19,11 +19,13 @@ std::string JsonString(std::string_view text);
 
 // What the status page and /status.json show, read from the document's snapshot: the depth and
 // its age, the position and fix quality, each port's counts and status line, the log, the
-// active survey line and the alarms. Published to the page a few times a second from the main
+// active survey line and the alarms. Published to the page twice a second from the main
 // loop; the document's lock is held only while its snapshot is copied.
 class WebPublisher {
   public:
-    static constexpr std::chrono::milliseconds kPeriod{250};
+    // Twice a second: the depth and its age stay current at a glance, and a page following
+    // the logger costs it no more than a few per cent of its CPU time.
+    static constexpr std::chrono::milliseconds kPeriod{500};
 
     // Publishes when a period has passed since the last time.
     void Poll(CPelmDoc& doc, WebFrames& frames);

@@ -88,8 +88,17 @@ TEST(HeadlessWeb, IdleConnectionsAndABrowserThatNeverReadsCostNoLine) {
     ASSERT_EQ(depths.size(), static_cast<std::size_t>(kLines));
     for (int i = 0; i < kLines; ++i) ASSERT_EQ(depths[i], DepthText(i)) << "line " << i;
 
-    // The page still answers once the idle connections time out.
-    EXPECT_TRUE(Eventually([&] { return StatusOf(Exchange("127.0.0.2", port, status)) == 200; }));
+    // The page still answers once the idle connections time out, with the last depth sent.
+    std::string answer;
+    EXPECT_TRUE(Eventually([&] {
+        answer = Exchange("127.0.0.2", port, status);
+        return StatusOf(answer) == 200;
+    }));
+    EXPECT_NE(answer.find("\"depth\":{\"m\":" + DepthText(kLines - 1) + ","), std::string::npos)
+        << answer;
+    EXPECT_NE(answer.find("{\"type\":\"status\",\"port\":\"sounder\",\"com\":1,"),
+              std::string::npos)
+        << answer;
     logger.Signal(SIGTERM);
     EXPECT_EQ(logger.ExitCode(), 0) << logger.Both();
 }

@@ -8,7 +8,7 @@ purpose=${1:-test}
 run_packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libproj-dev
+  libproj-dev libgdal-dev
   breeze-icon-theme libqt6svg6 fonts-liberation
   util-linux
   libcpp-httplib-dev

@@ -60,7 +60,22 @@ constexpr std::string_view kExportUsage =
     "  --crs EPSG:CODE       name the projected system a grid log's X and Y are in, without\n"
     "                        converting them: GeoJSON carries it, a CSV gets NAME.prj\n"
     "  --max-gap SECONDS     join fixes at most this far apart (default 3, up to 86400); a\n"
-    "                        sounding across a longer gap has no position\n";
+    "                        sounding across a longer gap has no position\n"
+    "{gis}";
+
+// The lines of the formats written through GDAL, where this build has them.
+constexpr std::string_view kGisUsage =
+    "  OUT.gpkg (GeoPackage) holds the layers soundings, track and events in the coordinates\n"
+    "  asked for. OUT.tif is a depth surface (GeoTIFF, metres positive down, -9999 where\n"
+    "  empty) in a projected system: a geographic log's in UTM of its first fix, a grid log's\n"
+    "  in its own (name it with --crs). The soundings in each cell are averaged and joined\n"
+    "  linearly in their Delaunay triangles; a cell beyond the reach of every sounding stays\n"
+    "  empty. Surface options:\n"
+    "  --cell METRES         size of the square cells (default 1)\n"
+    "  --contours METRES     contour lines every this many metres of depth, into the layer\n"
+    "                        contours of OUT_contours.gpkg beside OUT.tif\n"
+    "  --reach METRES        leave cells farther than this from every sounding empty\n"
+    "                        (default 25 m or 5 cells, whichever is more)\n";
 
 void Fill(std::string& text, std::string_view mark, const std::string& value) {
     text.replace(text.find(mark), mark.size(), value);
@@ -71,6 +86,7 @@ std::string ExportUsage() {
     Fill(usage, "{raw}", OutputNames(Outputs::Raw));
     Fill(usage, "{survey}", OutputNames(Outputs::Survey));
     Fill(usage, "{extensions}", SurveyExtensions());
+    Fill(usage, "{gis}", SurveyFormatForName("x.tif") ? std::string(kGisUsage) : std::string());
     return usage;
 }
 
@@ -80,6 +96,7 @@ struct ExportRequest {
     std::string outPath;
     SurveyExportOptions options;
     bool surveyOptions = false;
+    bool surfaceOptions = false;
 };
 
 // "32", "32N" or "32S".
@@ -151,6 +168,19 @@ std::optional<ExportRequest> ParseRequest(const std::vector<std::string>& args,
             }
             request.options.maxGapSeconds = *seconds;
             ++i;
+        } else if (arg == "--cell" || arg == "--contours" || arg == "--reach") {
+            const std::optional<double> metres =
+                hasValue ? NumberIn(value, 0.0, kMaxCellMetres * 10.0) : std::nullopt;
+            if (!metres || (*metres <= 0.0 && arg != "--contours")) {
+                refusal = arg + " needs a number of metres more than 0" + given;
+                return std::nullopt;
+            }
+            SurfaceOptions& surface = request.options.surface;
+            (arg == "--cell"       ? surface.cell
+             : arg == "--contours" ? surface.contourInterval
+                                   : surface.reach) = *metres;
+            request.surfaceOptions = true;
+            ++i;
         } else if (arg.starts_with("--")) {
             refusal = "unknown option \"" + arg + "\"";
             return std::nullopt;
@@ -199,6 +229,7 @@ void PrintSummary(const std::string& path, const SurveySummary& summary, std::os
         << " with a position), " << summary.events << " events";
     if (summary.track) out << ", " << summary.trackPoints << " track points";
     out << "; " << summary.coordinates << "\n";
+    if (!summary.surface.empty()) out << path << ": " << summary.surface << "\n";
 }
 
 int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
@@ -206,6 +237,11 @@ int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     if (!format.survey && request.surveyOptions) {
         err << "pelmlog export: --utm, --utm-zone, --epsg, --crs and --max-gap are for "
             << SurveyExtensions() << " exports\n";
+        return 2;
+    }
+    if (format.survey != SurveyFormat::Surface && request.surfaceOptions) {
+        err << "pelmlog export: --cell, --contours and --reach are for .tif exports (a depth "
+               "surface)\n";
         return 2;
     }
     ExportJob job;

@@ -43,6 +43,15 @@ constexpr std::array kFormats{
                  SurveyFormat::GeoJson},
     ExportFormat{"GPX", "gpx", ExtensionMatch::AnyCase, "Track and events, GPX",
                  WriteSurvey<SurveyFormat::Gpx>, SurveyFormat::Gpx},
+#ifdef PELMLOG_WITH_GDAL
+    // Through GDAL, which the Windows build has not: there these two are absent.
+    ExportFormat{"GeoPackage", "gpkg", ExtensionMatch::AnyCase,
+                 "Soundings, track and events, GeoPackage", WriteSurvey<SurveyFormat::GeoPackage>,
+                 SurveyFormat::GeoPackage},
+    ExportFormat{"Depth surface", "tif", ExtensionMatch::AnyCase,
+                 "Depth surface and contours, GeoTIFF", WriteSurvey<SurveyFormat::Surface>,
+                 SurveyFormat::Surface},
+#endif
 };
 static_assert(std::count_if(kFormats.begin(), kFormats.end(),
                             [](const ExportFormat& format) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "export/ExportFile.h"
+#include "export/ExportFormats.h"
 #include "export/Projection.h"
 #include "export/SoundingTrack.h"
 #include "export/SurveyWriter.h"
@@ -17,10 +18,16 @@ namespace {
 
 // The coordinates to write and the projection that gives them, if any; false with the reason
 // when the log's positions cannot go out as asked.
-bool ChooseCoordinates(const SoundingTrack& track, SurveyFormat format, const Coordinates& asked,
+bool ChooseCoordinates(const SoundingTrack& track, SurveyFormat format, Coordinates asked,
                        CoordinateSystem& system, std::unique_ptr<Projection>& projection,
                        std::string& error) {
     const bool grid = track.Kind() == PositionKind::Grid;
+    // A surface's cells are square in metres: a geographic log's is made in the UTM zone of its
+    // first fix.
+    if (format == SurveyFormat::Surface && !grid && asked.kind == Coordinates::Kind::AsLogged &&
+        asked.gridEpsg == 0) {
+        asked.kind = Coordinates::Kind::UtmFromData;
+    }
     if (asked.kind == Coordinates::Kind::AsLogged) {
         system.kind = grid ? CoordinateSystem::Kind::Grid : CoordinateSystem::Kind::Geographic;
         system.name = grid ? "grid X and Y as logged" : "WGS 84 latitude and longitude";
@@ -107,12 +114,16 @@ bool WriteCsvCompanions(const std::string& path, const std::string& logPath,
 }
 
 std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSystem& system,
-                                         const std::string& line) {
+                                         const std::string& line, const SurfaceOptions& surface) {
     switch (format) {
         case SurveyFormat::Csv:
             return MakeCsvWriter(system, line);
         case SurveyFormat::GeoJson:
             return MakeGeoJsonWriter(system, line);
+        case SurveyFormat::GeoPackage:
+            return MakeGeoPackageWriter(system, line);
+        case SurveyFormat::Surface:
+            return MakeSurfaceWriter(system, surface);
         case SurveyFormat::Gpx:
             break;
     }
@@ -120,6 +131,32 @@ std::unique_ptr<SurveyWriter> MakeWriter(SurveyFormat format, const CoordinateSy
 }
 
 }  // namespace
+
+double SurfaceReach(const SurfaceOptions& surface) {
+    if (surface.reach > 0.0) return surface.reach;
+    return std::max(kDefaultReachMetres, kDefaultReachCells * surface.cell);
+}
+
+std::string ContoursPathFor(const std::string& surfacePath) {
+    const std::string extension = ExtensionOf(surfacePath);
+    const std::string stem = extension.empty()
+                                 ? surfacePath
+                                 : surfacePath.substr(0, surfacePath.size() - extension.size() - 1);
+    return stem + "_contours.gpkg";
+}
+
+std::string SurfaceOptionsProblem(const SurfaceOptions& surface) {
+    if (!(surface.cell > 0.0) || surface.cell > kMaxCellMetres) {
+        return "A surface's cell must be more than 0 and at most 100000 m.";
+    }
+    if (!(surface.contourInterval >= 0.0) || surface.contourInterval > 10000.0) {
+        return "Contours need an interval of more than 0 and at most 10000 m (0: none).";
+    }
+    if (!(surface.reach >= 0.0) || surface.reach > 1.0e6) {
+        return "A surface's reach must be at most 1000000 m (0: the default).";
+    }
+    return {};
+}
 
 std::string LineOfRunLog(const std::string& logPath) {
     const std::size_t slash = logPath.find_last_of("/\\");
@@ -156,19 +193,24 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
     if (!ChooseCoordinates(track, format, options.coordinates, system, projection, error)) {
         return ExportResult::Failed;
     }
+    if (format == SurveyFormat::Surface) {
+        error = SurfaceOptionsProblem(options.surface);
+        if (!error.empty()) return ExportResult::Failed;
+    }
     ExportFile out;
-    if (!out.Open(path, logPath, error)) return ExportResult::Failed;
     const std::string line = LineOfRunLog(logPath);
-    const std::unique_ptr<SurveyWriter> writer = MakeWriter(format, system, line);
-    ExportProgress progress(progressWindow, writer->WantsTrack() ? 2U : 1U,
-                            std::min(logSize, log.Size()));
+    const std::unique_ptr<SurveyWriter> writer = MakeWriter(format, system, line, options.surface);
+    if (!writer->Open(out, path, logPath, error)) return ExportResult::Failed;
+    const std::uint64_t size = std::min(logSize, log.Size());
+    ExportProgress progress(progressWindow, writer->Passes(), size);
+    writer->Watch(progressWindow, size);
     SurveySummary counts;
     counts.coordinates = system.name;
     counts.track = writer->WantsTrack();
 
     writer->Begin(out);
     SurveyItem item;
-    while (out.Good() && track.Next(item)) {
+    while (writer->Good(out) && track.Next(item)) {
         if (item.positioned && projection) {
             item.positioned = projection->Forward(item.x, item.y, item.x, item.y);
         }
@@ -184,7 +226,7 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
         FixReader fixes(log, track.Kind());
         Fix fix;
         std::optional<std::int64_t> last;
-        while (out.Good() && fixes.Next(fix)) {
+        while (writer->Good(out) && fixes.Next(fix)) {
             const bool joined = last && fix.ms >= *last && fix.ms - *last <= maxGapMs;
             last.reset();
             if (projection && !projection->Forward(fix.x, fix.y, fix.x, fix.y)) continue;
@@ -195,7 +237,10 @@ ExportResult ExportSurvey(const std::string& logPath, std::uint64_t logSize,
         }
     }
     writer->End(out);
-    if (!out.Commit(error)) return ExportResult::Failed;
+    if (const ExportResult result = writer->Finish(out, error); result != ExportResult::Done) {
+        return result;
+    }
+    counts.surface = writer->Note();
     if (format == SurveyFormat::Csv &&
         !WriteCsvCompanions(path, logPath, system, !line.empty(), error)) {
         return ExportResult::Failed;

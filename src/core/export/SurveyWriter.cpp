@@ -6,6 +6,19 @@
 
 namespace pelm {
 
+bool SurveyWriter::Open(ExportFile& out, const std::string& path, const std::string& logPath,
+                        std::string& error) {
+    return out.Open(path, logPath, error);
+}
+
+bool SurveyWriter::Good(const ExportFile& out) const {
+    return out.Good();
+}
+
+ExportResult SurveyWriter::Finish(ExportFile& out, std::string& error) {
+    return out.Commit(error) ? ExportResult::Done : ExportResult::Failed;
+}
+
 std::string EventName(int eventNo) {
     return "EVENT # " + std::to_string(eventNo);
 }

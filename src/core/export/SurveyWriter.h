@@ -1,15 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "export/ExportFile.h"
 #include "export/SoundingTrack.h"
 
 namespace pelm {
 
-class ExportFile;
+class ProgressWindow;
 
 // What the positions written are.
 struct CoordinateSystem {
@@ -36,6 +38,21 @@ inline constexpr const char* kWgs84Wkt =
 class SurveyWriter {
   public:
     virtual ~SurveyWriter() = default;
+    // The file: a text format's goes to the ExportFile; a format written through a library
+    // (GDAL) opens and puts in place a file of its own, with the same care: a scratch file
+    // beside the target that takes its place only when whole.
+    virtual bool Open(ExportFile& out, const std::string& path, const std::string& logPath,
+                      std::string& error);
+    // False once writing failed; the export stops and Finish tells why.
+    virtual bool Good(const ExportFile& out) const;
+    // After End: puts the file in place. Cancelled when the surveyor cancelled work done here.
+    virtual ExportResult Finish(ExportFile& out, std::string& error);
+    // Passes over the log that ExportProgress counts; a writer with work after them reports it
+    // as a last pass of its own to the window Watch gives, of the total there.
+    virtual unsigned Passes() const { return WantsTrack() ? 2U : 1U; }
+    virtual void Watch(ProgressWindow* /*window*/, std::uint64_t /*total*/) {}
+    // What the surveyor is told besides the counts, for SurveySummary::surface.
+    virtual std::string Note() const { return {}; }
     virtual void Begin(ExportFile& out) = 0;
     virtual void Item(ExportFile& out, const SurveyItem& item) = 0;
     virtual bool WantsTrack() const { return false; }
@@ -68,5 +85,13 @@ std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system,
                                                 const std::string& line = {});
 // Only for longitude and latitude, which is all GPX holds.
 std::unique_ptr<SurveyWriter> MakeGpxWriter();
+// Through GDAL (GisExport.cpp; GisExportMissing.cpp refuses both where there is no GDAL):
+// a GeoPackage of the layers soundings, track and events, and a depth surface as a GeoTIFF
+// with, if asked, its contours.
+std::unique_ptr<SurveyWriter> MakeGeoPackageWriter(const CoordinateSystem& system,
+                                                   const std::string& line = {});
+struct SurfaceOptions;
+std::unique_ptr<SurveyWriter> MakeSurfaceWriter(const CoordinateSystem& system,
+                                                const SurfaceOptions& surface);
 
 }  // namespace pelm

@@ -483,10 +483,17 @@ class SurfaceWriter : public SurveyWriter {
         if (!std::isfinite(item.depth) || item.depth == 0.0) return;
         const double column = std::floor(item.x / m_surface.cell);
         const double row = std::floor(item.y / m_surface.cell);
-        if (std::fabs(column) > 1.0e9 || std::fabs(row) > 1.0e9) return;
-        const auto key =
-            (static_cast<std::uint64_t>(static_cast<std::int64_t>(column) + (1LL << 31)) << 32) |
-            static_cast<std::uint64_t>(static_cast<std::int64_t>(row) + (1LL << 31));
+        if (std::fabs(column) > 1.0e15 || std::fabs(row) > 1.0e15) return;
+        if (m_cells.empty()) {
+            m_originColumn = static_cast<std::int64_t>(column);
+            m_originRow = static_cast<std::int64_t>(row);
+        }
+        // The key holds each index from the first sounding's cell in 32 bits.
+        const auto fromColumn = static_cast<std::int64_t>(column) - m_originColumn;
+        const auto fromRow = static_cast<std::int64_t>(row) - m_originRow;
+        if (std::llabs(fromColumn) > 2'000'000'000 || std::llabs(fromRow) > 2'000'000'000) return;
+        const auto key = (static_cast<std::uint64_t>(fromColumn + (std::int64_t{1} << 31)) << 32) |
+                         static_cast<std::uint64_t>(fromRow + (std::int64_t{1} << 31));
         CellSum& sum = m_cells[key];
         sum.x += item.x;
         sum.y += item.y;
@@ -516,6 +523,13 @@ class SurfaceWriter : public SurveyWriter {
     std::string Note() const override { return m_note; }
 
   private:
+    // The column and row (whole multiples of the cell size) of a cell's key.
+    std::pair<std::int64_t, std::int64_t> CellOf(std::uint64_t key) const {
+        return {
+            static_cast<std::int64_t>(key >> 32) - (std::int64_t{1} << 31) + m_originColumn,
+            static_cast<std::int64_t>(key & 0xFFFFFFFFULL) - (std::int64_t{1} << 31) + m_originRow};
+    }
+
     ExportResult Fail(std::string& error, const std::string& path, const std::string& reason) {
         if (m_progress.cancelled) return ExportResult::Cancelled;
         error = LimitedMessage("Cannot write " + path + ": " + reason);
@@ -539,9 +553,7 @@ class SurfaceWriter : public SurveyWriter {
         auto minRow = minColumn;
         auto maxRow = maxColumn;
         for (const auto& [key, sum] : m_cells) {
-            const auto column = static_cast<std::int64_t>(key >> 32) - (std::int64_t{1} << 31);
-            const auto row =
-                static_cast<std::int64_t>(key & 0xFFFFFFFFULL) - (std::int64_t{1} << 31);
+            const auto [column, row] = CellOf(key);
             minColumn = std::min(minColumn, column);
             maxColumn = std::max(maxColumn, column);
             minRow = std::min(minRow, row);
@@ -606,9 +618,7 @@ class SurfaceWriter : public SurveyWriter {
         {
             std::size_t point = 0;
             for (const auto& [key, sum] : m_cells) {
-                const auto column = static_cast<std::int64_t>(key >> 32) - (std::int64_t{1} << 31);
-                const auto row =
-                    static_cast<std::int64_t>(key & 0xFFFFFFFFULL) - (std::int64_t{1} << 31);
+                const auto [column, row] = CellOf(key);
                 float& at = depth[static_cast<std::size_t>((maxRow - row) * columns +
                                                            (column - minColumn))];
                 if (at == static_cast<float>(kNoDepth)) at = static_cast<float>(depths[point]);
@@ -636,9 +646,7 @@ class SurfaceWriter : public SurveyWriter {
             GDALSetGeoTransform(held.get(), transform);
             std::vector<float> holds(depth.size(), 0.0F);
             for (const auto& [key, sum] : m_cells) {
-                const auto column = static_cast<std::int64_t>(key >> 32) - (std::int64_t{1} << 31);
-                const auto row =
-                    static_cast<std::int64_t>(key & 0xFFFFFFFFULL) - (std::int64_t{1} << 31);
+                const auto [column, row] = CellOf(key);
                 holds[static_cast<std::size_t>((maxRow - row) * columns + (column - minColumn))] =
                     1.0F;
             }
@@ -717,7 +725,8 @@ class SurfaceWriter : public SurveyWriter {
                   std::to_string(m_cells.size()) + " cells; empty beyond " + MetresText(m_reach) +
                   " of them";
         if (m_surface.contourInterval > 0.0) {
-            m_note += "; " + std::to_string(contourLines) + " contour lines every " +
+            m_note += "; " + std::to_string(contourLines) +
+                      (contourLines == 1 ? " contour line every " : " contour lines every ") +
                       MetresText(m_surface.contourInterval) + " in " + m_contours.Path();
         }
         if (!srs) m_note += "; no coordinate system named";
@@ -767,6 +776,8 @@ class SurfaceWriter : public SurveyWriter {
     GisFile m_tiff;
     GisFile m_contours;
     std::unordered_map<std::uint64_t, CellSum> m_cells;
+    std::int64_t m_originColumn = 0;
+    std::int64_t m_originRow = 0;
     std::uint64_t m_used = 0;
     SurfaceProgress m_progress;
     std::string m_note;

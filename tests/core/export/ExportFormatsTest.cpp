@@ -49,8 +49,17 @@ TEST(ExportFormats, EachFormatsOwnExtensionPicksIt) {
         EXPECT_EQ(ExportFormatForName(path).name, format.name) << path;
         names.emplace_back(format.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Tidewicker ASCII", "Tidewicker HEX", "CSV",
-                                               "GeoJSON", "GPX"}));
+    std::vector<std::string> expected{"Tidewicker ASCII", "Tidewicker HEX", "CSV", "GeoJSON",
+                                      "GPX"};
+#ifdef PELMLOG_WITH_GDAL
+    // Written through GDAL, where the build has it.
+    expected.insert(expected.end(), {"GeoPackage", "Depth surface"});
+    EXPECT_EQ(SurveyFormatForName("day.GPKG"), SurveyFormat::GeoPackage);
+    EXPECT_EQ(SurveyFormatForName("day.tif"), SurveyFormat::Surface);
+#else
+    EXPECT_EQ(ExportFormatForName("day.gpkg").name, "Tidewicker ASCII");
+#endif
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include "QtUserInterface.h"
 #include "dialogs/SurveyExportDlg.h"
 #include "document/PelmDoc.h"
+#include "export/SurveyExport.h"
 #include "parse/PositionSettings.h"
 #include "platform/LogFiles.h"
 #include "platform/SerialPorts.h"
@@ -43,6 +45,7 @@ class ExportDialogTest : public QObject {
                 files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
                 static_cast<QDialog*>(files)->accept();  // as the Save button does
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                m_message = box->text();
                 for (QAbstractButton* b : box->buttons()) {
                     if (b->text() == button) b->click();
                 }
@@ -51,6 +54,9 @@ class ExportDialogTest : public QObject {
                 if (auto* zone = dialog->findChild<QSpinBox*>(QStringLiteral("zone"))) {
                     m_zoneShown = zone->text();
                     m_zoneEnabled = zone->isEnabled();
+                }
+                if (auto* cell = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("cell"))) {
+                    cell->setValue(m_cell);
                 }
                 dialog->accept();
             }
@@ -175,7 +181,38 @@ class ExportDialogTest : public QObject {
         QVERIFY(!second.findChild<QSpinBox*>(QStringLiteral("gridEpsg"))->isEnabled());
     }
 
+    // A surface from File > Export: its dialog asks for the cell, the contours and the reach
+    // (the other formats' do not), and what the surface holds is told. One sounding at the
+    // fix, 4.00 m, is one cell of its depth.
+    void aSurfaceAsksForItsCellAndTellsWhatItHolds() {
+        QVERIFY(CSurveyExportDlg(SurveyFormat::Csv, {})
+                    .findChild<QDoubleSpinBox*>(QStringLiteral("cell")) == nullptr);
+        SurveyExportOptions asked;
+        asked.surface = {2.0, 0.5, 0.0};
+        CSurveyExportDlg dialog(SurveyFormat::Surface, asked);
+        QCOMPARE(dialog.findChild<QDoubleSpinBox*>(QStringLiteral("reach"))->text(),
+                 QStringLiteral("25 m or 5 cells"));
+        dialog.findChild<QDoubleSpinBox*>(QStringLiteral("contours"))->setValue(0.25);
+        QCOMPARE(dialog.Options().surface.cell, 2.0);
+        QCOMPARE(dialog.Options().surface.contourInterval, 0.25);
+        QCOMPARE(dialog.Options().surface.reach, 0.0);
+
+        m_doc->OnLogging();
+        m_doc->OnDepthString("1 4.00 0.0 0.0 0.0 0.0 100 24");
+        m_doc->OnLogging();
+        m_cell = 5.0;
+        AnswerDialogs(QStringLiteral("Depth surface and contours, GeoTIFF (*.tif)"),
+                      QStringLiteral("surface"), QStringLiteral("OK"));
+        m_doc->OnExport();
+        QVERIFY(QFileInfo::exists(m_dir.filePath(QStringLiteral("surface.tif"))));
+        QVERIFY2(m_message.contains(QStringLiteral("surface 1 x 1 cells of 5 m, 1 with a depth "
+                                                   "(4.00 to 4.00 m)")),
+                 qPrintable(m_message));
+    }
+
   private:
+    QString m_message;
+    double m_cell = 1.0;
     QString m_zoneShown;
     bool m_zoneEnabled = true;
     QTemporaryDir m_profileDir;

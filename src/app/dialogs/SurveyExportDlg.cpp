@@ -21,12 +21,25 @@ const char* const kCoordinateChoices[] = {
     "EPSG code",
 };
 
+// Metres, to the centimetre.
+QDoubleSpinBox* MetresBox(const char* name, double lowest, double highest, double value) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDecimals(2);
+    box->setRange(lowest, highest);
+    box->setSuffix(QStringLiteral(" m"));
+    box->setValue(value);
+    return box;
+}
+
 }  // namespace
 
 CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOptions& options,
                                    QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Export soundings"));
+    const bool surface = format == SurveyFormat::Surface;
+    setWindowTitle(surface ? QStringLiteral("Export depth surface")
+                           : QStringLiteral("Export soundings"));
     m_coordinates = new QComboBox;
     m_coordinates->setObjectName(QStringLiteral("coordinates"));
     for (const char* choice : kCoordinateChoices)
@@ -76,6 +89,7 @@ CSurveyExportDlg::CSurveyExportDlg(SurveyFormat format, const SurveyExportOption
     form->addRow(QStringLiteral("EPSG code"), m_epsg);
     form->addRow(QStringLiteral("Grid's EPSG code"), m_gridEpsg);
     form->addRow(QStringLiteral("Join fixes at most"), m_maxGap);
+    if (surface) AddSurfaceRows(*form, options.surface);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     connect(m_zone, &QSpinBox::valueChanged, this, [this] { ShowChoice(); });
@@ -103,8 +117,27 @@ void CSurveyExportDlg::ShowChoice() {
     m_gridEpsg->setEnabled(kind == Coordinates::Kind::AsLogged && !m_gpx && m_firstFixZone == 0);
 }
 
+void CSurveyExportDlg::AddSurfaceRows(QFormLayout& form, const SurfaceOptions& surface) {
+    m_cell = MetresBox("cell", 0.01, kMaxCellMetres, surface.cell);
+    m_contours = MetresBox("contours", 0.0, 10000.0, surface.contourInterval);
+    m_contours->setSpecialValueText(QStringLiteral("none"));
+    m_contours->setToolTip(
+        QStringLiteral("Contour lines every this many metres of depth, into NAME_contours.gpkg "
+                       "beside the surface"));
+    m_reach = MetresBox("reach", 0.0, 1.0e6, surface.reach);
+    m_reach->setSpecialValueText(QStringLiteral("25 m or 5 cells"));
+    m_reach->setToolTip(
+        QStringLiteral("Cells farther than this from every sounding are left empty"));
+    form.addRow(QStringLiteral("Cell size"), m_cell);
+    form.addRow(QStringLiteral("Contours every"), m_contours);
+    form.addRow(QStringLiteral("Surface reaches"), m_reach);
+}
+
 SurveyExportOptions CSurveyExportDlg::Options() const {
     SurveyExportOptions options;
+    if (m_cell != nullptr) {
+        options.surface = {m_cell->value(), m_contours->value(), m_reach->value()};
+    }
     options.maxGapSeconds = m_maxGap->value();
     Coordinates& c = options.coordinates;
     c.kind = static_cast<Coordinates::Kind>(m_coordinates->currentIndex());

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QPushButton;
 class QSpinBox;
 
@@ -14,7 +15,9 @@ namespace pelm {
 // How an export of soundings with positions places them: the coordinates (as logged, with the
 // grid's system named if known; UTM by the first fix or a given zone; or an EPSG code) and how
 // far apart two fixes may be for the soundings between them to be placed. GPX holds latitude
-// and longitude only.
+// and longitude only. A depth surface also asks for its cell, its contours' interval and how
+// far from the soundings it reaches; its coordinates are projected (a geographic log's "as
+// logged" is UTM of its first fix).
 class CSurveyExportDlg : public QDialog {
     Q_OBJECT
   public:
@@ -24,6 +27,7 @@ class CSurveyExportDlg : public QDialog {
 
   private:
     void ShowChoice();
+    void AddSurfaceRows(QFormLayout& form, const SurfaceOptions& surface);
 
     QComboBox* m_coordinates = nullptr;
     QSpinBox* m_zone = nullptr;
@@ -32,6 +36,10 @@ class CSurveyExportDlg : public QDialog {
     QSpinBox* m_gridEpsg = nullptr;
     bool m_gpx = false;
     QDoubleSpinBox* m_maxGap = nullptr;
+    // A surface's; null for the other formats.
+    QDoubleSpinBox* m_cell = nullptr;
+    QDoubleSpinBox* m_contours = nullptr;
+    QDoubleSpinBox* m_reach = nullptr;
     QPushButton* m_ok = nullptr;
     int m_firstFixZone = 0;
 };

@@ -87,16 +87,23 @@ void CPelmDoc::OnExport() {
         return;
     }
     ExportResult result = ExportResult::Done;
+    SurveySummary summary;
     {
         const ExportingFlag exporting(m_bExporting);
         std::unique_ptr<ProgressWindow> progress;
-        if (job.logSize >= kProgressFrom) {
+        // A surface's gridding may take long over a short log: its window always shows.
+        if (job.logSize >= kProgressFrom || format.survey == SurveyFormat::Surface) {
             progress = m_ui.BeginProgress("Exporting " + job.path, job.logSize);
         }
         job.progress = progress.get();
-        result = format.write(job, error, nullptr);
+        result = format.write(job, error, &summary);
     }
     if (result == ExportResult::Failed) m_ui.ShowMessage(error);
+    // What a surface holds (how many cells have a depth, the contours) is not seen in the file
+    // dialog: it is told.
+    if (result == ExportResult::Done && !summary.surface.empty()) {
+        m_ui.ShowMessage(job.path + ": " + summary.surface);
+    }
 }
 
 }  // namespace pelm

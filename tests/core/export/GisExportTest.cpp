@@ -10,6 +10,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "export/ExportFormats.h"
@@ -362,6 +363,33 @@ TEST_F(GisExportTest, ASurfaceOverAConeKeepsToItAndItsContoursAreCircles) {
     EXPECT_GT(sevens, 50);
     for (int count : octants) EXPECT_GT(count, 0);
     EXPECT_TRUE(ScratchDir::Hidden(dir.Dir()).empty());
+}
+
+// The steps a surface export reports, from the thread that asked for it (the window's, which
+// pumps its events there), up to the whole.
+class Steps : public ProgressWindow {
+  public:
+    bool Step(std::uint64_t done) override {
+        EXPECT_EQ(std::this_thread::get_id(), m_thread);
+        EXPECT_GE(done, m_last);
+        m_last = done;
+        ++m_count;
+        return true;
+    }
+    std::thread::id m_thread = std::this_thread::get_id();
+    std::uint64_t m_last = 0;
+    int m_count = 0;
+};
+
+TEST_F(GisExportTest, ASurfacesProgressGoesOnThroughTheGriddingToTheEnd) {
+    Seabed plane;
+    plane.depth = [](double x, double y) { return 10.0 + 0.05 * x + 0.1 * y; };
+    const std::string log = plane.Log();
+    Steps steps;
+    const Exported e = Export(log, "plane.tif", Surface(0.25, 0.5), &steps);
+    ASSERT_EQ(e.result, ExportResult::Done) << e.error;
+    EXPECT_GT(steps.m_count, 10);
+    EXPECT_EQ(steps.m_last, log.size());
 }
 
 class CancelAtOnce : public ProgressWindow {

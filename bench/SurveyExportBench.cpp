@@ -1,5 +1,6 @@
 // Soundings with positions beside the raw export, over the same 1,000,000-record log: the raw
-// ASCII list, CSV, GeoJSON and GPX, and CSV projected to UTM.
+// ASCII list, CSV, GeoJSON and GPX, and CSV projected to UTM; through GDAL, the GeoPackage
+// and the depth surface (cells of 1 m in UTM, with and without contours every 5 m).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,11 +81,17 @@ void BM_RawS2k(benchmark::State& state) {
     std::remove(out.c_str());
 }
 
-void Survey(benchmark::State& state, const char* name, pelm::Coordinates coordinates) {
+void Survey(benchmark::State& state, const char* name, pelm::Coordinates coordinates,
+            pelm::SurfaceOptions surface = {}) {
     const std::string& log = SurveyLog();
     const std::string out = Scratch(name);
+    if (!pelm::SurveyFormatForName(out)) {
+        state.SkipWithError("this build has no GDAL");
+        return;
+    }
     pelm::SurveyExportOptions options;
     options.coordinates = coordinates;
+    options.surface = surface;
     std::string error;
     for (auto _ : state) {
         if (pelm::ExportSurvey(log, pelm::CLogFile::kWholeFile, out,
@@ -95,6 +102,7 @@ void Survey(benchmark::State& state, const char* name, pelm::Coordinates coordin
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
     std::remove(out.c_str());
+    std::remove(pelm::ContoursPathFor(out).c_str());
 }
 
 void BM_Csv(benchmark::State& state) {
@@ -112,6 +120,16 @@ void BM_CsvUtm(benchmark::State& state) {
     Survey(state, "utm.csv", utm);
 }
 
+void BM_GeoPackage(benchmark::State& state) {
+    Survey(state, "out.gpkg", {});
+}
+void BM_Surface(benchmark::State& state) {
+    Survey(state, "out.tif", {}, {1.0, 0.0, 0.0});
+}
+void BM_SurfaceContours(benchmark::State& state) {
+    Survey(state, "contours.tif", {}, {1.0, 5.0, 0.0});
+}
+
 }  // namespace
 
 BENCHMARK(BM_RawS2k)->Unit(benchmark::kMillisecond);
@@ -119,6 +137,9 @@ BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeoJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvUtm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeoPackage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Surface)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceContours)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

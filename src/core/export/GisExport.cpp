@@ -11,8 +11,10 @@
 #include <ogr_srs_api.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -297,10 +299,34 @@ class GeoPackageWriter : public SurveyWriter {
         }
     }
 
+    // The passes over the log, then the spatial indexes.
+    unsigned Passes() const override { return 3U; }
+    void Watch(ProgressWindow* window, std::uint64_t total) override {
+        m_window = window;
+        m_total = total;
+    }
+
+    // Closing builds the spatial indexes (for a million soundings, three times as long as
+    // the rest) and writes the rest of the file. It runs in a thread of its own while the
+    // progress window, here, stays alive and can be cancelled; a cancel drops the file after.
     ExportResult Finish(ExportFile& /*out*/, std::string& error) override {
-        const QuietGdal quiet;
-        // Closing writes the spatial indexes and the rest of the file.
-        if (m_error.empty() && !Close()) m_error = GdalReason();
+        bool cancelled = false;
+        if (m_error.empty()) {
+            std::future<std::string> closing = std::async(std::launch::async, [this] {
+                const QuietGdal quiet;
+                return Close() ? std::string() : GdalReason();
+            });
+            const std::uint64_t indexing = m_total / 3 * 2;
+            while (closing.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+                if (m_window != nullptr && !cancelled) cancelled = !m_window->Step(indexing);
+            }
+            m_error = closing.get();
+            if (m_window != nullptr && !cancelled) cancelled = !m_window->Step(m_total);
+        }
+        if (cancelled) {
+            m_file.Discard();
+            return ExportResult::Cancelled;
+        }
         if (!m_error.empty()) {
             error = LimitedMessage("Cannot write " + m_file.Path() + ": " + m_error);
             m_file.Discard();
@@ -357,6 +383,8 @@ class GeoPackageWriter : public SurveyWriter {
     OGRFeatureH m_sounding = nullptr;
     OGRFeatureH m_event = nullptr;
     OGRFeatureH m_segment = nullptr;
+    ProgressWindow* m_window = nullptr;
+    std::uint64_t m_total = 0;
     std::vector<std::pair<double, double>> m_points;
     std::int64_t m_startMs = 0;
     std::int64_t m_lastMs = 0;

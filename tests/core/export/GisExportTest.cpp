@@ -427,5 +427,14 @@ TEST_F(GisExportTest, ASurfaceThatCannotBeMadeLeavesNoFile) {
     }
 }
 
+// A GeoPackage cancelled while GDAL closes it (building its indexes) is dropped whole.
+TEST_F(GisExportTest, ACancelledGeoPackageLeavesNoFile) {
+    CancelAtOnce cancel;
+    const Exported e = Export(kSurvey, "day.gpkg", NamedGrid(25832), &cancel);
+    EXPECT_EQ(e.result, ExportResult::Cancelled);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("day.gpkg")));
+    EXPECT_TRUE(ScratchDir::Hidden(dir.Dir()).empty());
+}
+
 }  // namespace
 }  // namespace pelm::test

@@ -1,5 +1,6 @@
 #include "ExportMain.h"
 
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -232,8 +233,26 @@ void PrintSummary(const std::string& path, const SurveySummary& summary, std::os
     if (!summary.surface.empty()) out << path << ": " << summary.surface << "\n";
 }
 
+// A GIS format's name that no row of this build's table takes: refused rather than written as
+// the ASCII list under that name. Empty when the name is fine.
+std::string UnwrittenGisName(const std::string& path, const ExportFormat& format) {
+    std::string extension = ExtensionOf(path);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (format.survey || (extension != "gpkg" && extension != "tif" && extension != "tiff")) {
+        return {};
+    }
+    if (extension == "tiff" && SurveyFormatForName("x.tif"))
+        return "a depth surface is named OUT.tif";
+    return "this build has no GDAL: it writes no GeoPackage or GeoTIFF";
+}
+
 int Export(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     const ExportFormat& format = ExportFormatForName(request.outPath);
+    if (const std::string unwritten = UnwrittenGisName(request.outPath, format);
+        !unwritten.empty()) {
+        err << "pelmlog export: " << unwritten << "\n";
+        return 2;
+    }
     if (!format.survey && request.surveyOptions) {
         err << "pelmlog export: --utm, --utm-zone, --epsg, --crs and --max-gap are for "
             << SurveyExtensions() << " exports\n";

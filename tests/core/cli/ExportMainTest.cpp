@@ -17,6 +17,7 @@
 #include "Headless.h"
 #include "document/LogFile.h"
 #include "document/PelmData.h"
+#include "export/ExportFormats.h"
 #include "support/DocFixture.h"
 
 namespace pelm::test {
@@ -196,6 +197,10 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
         {{"--crs", "25832"}, "--crs needs an EPSG code written EPSG:CODE, not \"25832\""},
         {{"--crs", "EPSG:25832", "--epsg", "32632"}, "give one of --utm, --utm-zone, --epsg"},
         {{"--datum", "x"}, "unknown option \"--datum\""},
+        {{"--cell", "0"}, "--cell needs a number of metres more than 0, not \"0\""},
+        {{"--reach", "-5"}, "--reach needs a number of metres more than 0, not \"-5\""},
+        {{"--contours"}, "--contours needs a number of metres"},
+        {{"--cell", "1"}, "--cell, --contours and --reach are for .tif exports"},
     };
     for (const auto& r : refused) {
         std::vector<std::string> args{log, (dir / "no.geojson").string()};
@@ -207,13 +212,24 @@ TEST(ExportMain, WritesSoundingsWithPositionsAndRefusesWrongOptions) {
     }
     std::ostringstream quiet, error;
     EXPECT_EQ(ExportMain({log, (dir / "no.s2k").string(), "--utm"}, quiet, error), 2);
-    EXPECT_NE(error.str().find("are for .csv, .geojson and .gpx exports"), std::string::npos);
+    EXPECT_NE(error.str().find("are for .csv, .geojson"), std::string::npos);
+    // A GIS program's name that this build cannot write is refused, not written as text.
+    const bool gdal = SurveyFormatForName("day.tif").has_value();
+    const std::vector<const char*> unwritten =
+        gdal ? std::vector{"no.tiff"} : std::vector{"no.tiff", "no.GPKG", "no.tif"};
+    for (const char* name : unwritten) {
+        std::ostringstream none, said;
+        EXPECT_EQ(ExportMain({log, (dir / name).string()}, none, said), 2) << name;
+        EXPECT_NE(said.str().find(gdal ? "a depth surface is named OUT.tif" : "has no GDAL"),
+                  std::string::npos)
+            << said.str();
+    }
     EXPECT_EQ(ExportMain({log, (dir / "no.gpx").string(), "--utm"}, quiet, error), 1);
     EXPECT_NE(error.str().find("pelmlog export: GPX holds WGS 84"), std::string::npos);
     EXPECT_EQ(ExportMain({log, (dir / "no.geojson").string(), "--crs", "EPSG:25832"}, quiet, error),
               1);
     EXPECT_NE(error.str().find("named for grid positions only"), std::string::npos);
-    for (const char* name : {"no.geojson", "no.s2k", "no.gpx"})
+    for (const char* name : {"no.geojson", "no.s2k", "no.gpx", "no.tiff", "no.tif", "no.GPKG"})
         EXPECT_FALSE(fs::exists(dir / name));
     fs::remove_all(dir);
 }

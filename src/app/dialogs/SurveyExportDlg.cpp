@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -128,6 +129,11 @@ void CSurveyExportDlg::AddSurfaceRows(QFormLayout& form, const SurfaceOptions& s
     m_reach->setSpecialValueText(QStringLiteral("25 m or 5 cells"));
     m_reach->setToolTip(
         QStringLiteral("Cells farther than this from every sounding are left empty"));
+    // Its cells are square metres: "as logged" is a grid log's own system, else UTM.
+    auto* note = new QLabel(
+        QStringLiteral("As logged, a geographic log's surface is made in UTM of its first fix."));
+    note->setWordWrap(true);
+    form.addRow(note);
     form.addRow(QStringLiteral("Cell size"), m_cell);
     form.addRow(QStringLiteral("Contours every"), m_contours);
     form.addRow(QStringLiteral("Surface reaches"), m_reach);

@@ -181,13 +181,14 @@ double Centimetres(double value) {
 // unbroken stretch, with its start and end) and events (a Point with time, name and line),
 // each in the export's coordinate system (none for grid coordinates of no named system). A
 // sounding or event without a position keeps its row, with no geometry. Everything goes in
-// one transaction: a million soundings in seconds, not hours.
+// one transaction (a transaction for each row, SQLite's own way, would take fifty times as
+// long); a cancel rolls it back, so that closing has nothing to index before the file goes.
 class GeoPackageWriter : public SurveyWriter {
   public:
     GeoPackageWriter(const CoordinateSystem& system, const std::string& line)
         : m_system(system), m_line(line) {}
 
-    ~GeoPackageWriter() override { Close(); }
+    ~GeoPackageWriter() override { Abandon(); }
 
     bool Open(ExportFile& /*out*/, const std::string& path, const std::string& logPath,
               std::string& error) override {
@@ -224,6 +225,7 @@ class GeoPackageWriter : public SurveyWriter {
             error = LimitedMessage("Cannot create " + path + ": " + GdalReason());
             return false;
         }
+        m_inTransaction = true;
         m_sounding = OGR_F_Create(OGR_L_GetLayerDefn(m_soundings));
         m_event = OGR_F_Create(OGR_L_GetLayerDefn(m_events));
         m_segment = OGR_F_Create(OGR_L_GetLayerDefn(m_track));
@@ -297,6 +299,7 @@ class GeoPackageWriter : public SurveyWriter {
         if (m_error.empty() && GDALDatasetCommitTransaction(m_dataset) != OGRERR_NONE) {
             m_error = GdalReason();
         }
+        m_inTransaction = m_inTransaction && !m_error.empty();
     }
 
     // The passes over the log, then the spatial indexes.
@@ -329,6 +332,7 @@ class GeoPackageWriter : public SurveyWriter {
         }
         if (!m_error.empty()) {
             error = LimitedMessage("Cannot write " + m_file.Path() + ": " + m_error);
+            Abandon();
             m_file.Discard();
             return ExportResult::Failed;
         }
@@ -360,6 +364,14 @@ class GeoPackageWriter : public SurveyWriter {
         m_points.clear();
     }
 
+    // Drops what is written and closes: before the file goes, after a failure or a cancel.
+    void Abandon() {
+        const QuietGdal quiet;
+        if (m_inTransaction) GDALDatasetRollbackTransaction(m_dataset);
+        m_inTransaction = false;
+        Close();
+    }
+
     bool Close() {
         for (OGRFeatureH* feature : {&m_sounding, &m_event, &m_segment}) {
             if (*feature != nullptr) OGR_F_Destroy(*feature);
@@ -385,6 +397,7 @@ class GeoPackageWriter : public SurveyWriter {
     OGRFeatureH m_segment = nullptr;
     ProgressWindow* m_window = nullptr;
     std::uint64_t m_total = 0;
+    bool m_inTransaction = false;
     std::vector<std::pair<double, double>> m_points;
     std::int64_t m_startMs = 0;
     std::int64_t m_lastMs = 0;

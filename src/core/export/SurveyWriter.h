@@ -85,9 +85,9 @@ std::unique_ptr<SurveyWriter> MakeGeoJsonWriter(const CoordinateSystem& system,
                                                 const std::string& line = {});
 // Only for longitude and latitude, which is all GPX holds.
 std::unique_ptr<SurveyWriter> MakeGpxWriter();
-// Through GDAL (GisExport.cpp; GisExportMissing.cpp refuses both where there is no GDAL):
-// a GeoPackage of the layers soundings, track and events, and a depth surface as a GeoTIFF
-// with, if asked, its contours.
+// Through GDAL (GeoPackageExport.cpp, DepthSurfaceExport.cpp; GisExportMissing.cpp refuses both
+// where there is no GDAL): a GeoPackage of the layers soundings, track and events, and a depth
+// surface as a GeoTIFF with, if asked, its contours.
 std::unique_ptr<SurveyWriter> MakeGeoPackageWriter(const CoordinateSystem& system,
                                                    const std::string& line = {});
 struct SurfaceOptions;

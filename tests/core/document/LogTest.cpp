@@ -376,10 +376,17 @@ TEST_F(LogDoc, ExportChoosesTheFormatByTheNameAndLeavesNoPartialFile) {
         }
     }
     EXPECT_EQ(ui.fileChoices.back().defaultExtension, "txt");
-    EXPECT_EQ(ui.fileChoices.back().filter,
-              "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex);;Soundings with positions, CSV "
-              "(*.csv);;Soundings, track and events, GeoJSON (*.geojson);;Track and events, GPX "
-              "(*.gpx)");
+    std::string filter =
+        "Tidewicker ASCII (*.s2k);;Tidewicker HEX (*.hex);;Soundings with positions, CSV "
+        "(*.csv);;Soundings, track and events, GeoJSON (*.geojson);;Track and events, GPX "
+        "(*.gpx)";
+#ifdef PELMLOG_WITH_GDAL
+    // The formats written through GDAL follow where the build has it.
+    filter +=
+        ";;Soundings, track and events, GeoPackage (*.gpkg);;Depth surface and contours, "
+        "GeoTIFF (*.tif)";
+#endif
+    EXPECT_EQ(ui.fileChoices.back().filter, filter);
     EXPECT_TRUE(ui.messages.empty());
 
     // An output that cannot be created: the reason with the name, and nothing else changes.

@@ -9,8 +9,8 @@ namespace pelm {
 class CPelmDoc;
 
 // The headless logger's live view: the depth and position texts and the counts on one line.
-// On a terminal the line is redrawn in place every tick; into a file or a service's journal
-// it is written whole when it changed, at most once a second.
+// On a terminal the line is redrawn in place, when it changed, at each wake of the main loop;
+// into a file or a service's journal it is written whole when it changed, at most once a second.
 class ConsoleView {
   public:
     ConsoleView(std::ostream& out, bool terminal) : m_out(out), m_terminal(terminal) {}

@@ -1,5 +1,6 @@
 #include "Headless.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "ConsoleUserInterface.h"
@@ -27,6 +28,9 @@
 namespace pelm {
 
 namespace {
+
+// Ticks of the frame run together at one wake while nothing needs them one by one.
+constexpr long kTicksPerQuietWake = 5;
 
 // The frame's heartbeat on a plain thread; the counts pane is kept for the live view.
 class ConsoleFrame : public FrameWindow {
@@ -179,11 +183,18 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     ConsoleFrame window;
     CMainFrameLogic frame(window);
     frame.OnCreate();
+    // A wake costs the logger about what a line does. Without --json, whose lines wait for the
+    // tick, nothing here needs the frame sooner than twice a second: the ticks are run five at a
+    // wake, each keeping its count, so timeouts are judged at most 0.4 s late.
+    const long ticksPerWake = options.json ? 1 : kTicksPerQuietWake;
     auto next = std::chrono::steady_clock::now();
-    for (long tick = 0; options.ticks < 0 || tick < options.ticks; ++tick) {
-        next += std::chrono::milliseconds(window.m_periodMs);
+    for (long tick = 0; options.ticks < 0 || tick < options.ticks;) {
+        long due = window.m_periodMs == kNormalTickMs ? ticksPerWake : 1L;
+        if (options.ticks >= 0) due = std::min(due, options.ticks - tick);
+        next += std::chrono::milliseconds(window.m_periodMs * due);
         if (stop.WaitUntil(next)) break;
-        frame.OnTimer(&doc);
+        frame.OnTimer(&doc, static_cast<int>(due));
+        tick += due;
         hints.Drain();
         if (options.json) portStatus.Poll(doc);
         if (options.json) lineStatus.Poll(doc);

@@ -131,7 +131,7 @@ std::string JsonString(std::string_view text) {
 
 void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
     const auto at = std::chrono::steady_clock::now();
-    if (at - m_last < kPeriod) return;
+    if (at - m_last < kPeriod - kSlack) return;
     m_last = at;
 
     const StatusReport report = m_reporter.Report(doc);

@@ -26,8 +26,11 @@ class WebPublisher {
     // Twice a second: the depth and its age stay current at a glance, and a page following
     // the logger costs it no more than a few per cent of its CPU time.
     static constexpr std::chrono::milliseconds kPeriod{500};
+    // The main loop wakes on a grid of 100 ms or 500 ms, each wake a little late or not: a wake
+    // this much short of a period after a late one is still taken as a period on.
+    static constexpr std::chrono::milliseconds kSlack{50};
 
-    // Publishes when a period has passed since the last time.
+    // Publishes when a period, less the slack, has passed since the last time.
     void Poll(CPelmDoc& doc, WebFrames& frames);
 
   private:

@@ -29,17 +29,22 @@ void CMainFrameLogic::OnDestroy() {
     m_window.KillTimer(m_timerId);
 }
 
-void CMainFrameLogic::OnTimer(CPelmDoc* doc) {
+void CMainFrameLogic::OnTimer(CPelmDoc* doc, int ticks) {
     if (doc == nullptr) return;
     const DocSnapshot before = doc->Snapshot();
     if (!before.replay) {
-        doc->OnFrameTick();
+        for (int tick = 0; tick < ticks; ++tick) doc->OnFrameTick();
         const std::string text = CountsText(doc->Snapshot());
         if (text != PaneText(3)) SetStatusPaneText(text, 3);
-    } else if (before.replayRunning) {
-        // The counts pane keeps its last text while a log plays back.
+        return;
+    }
+    // The counts pane keeps its last text while a log plays back, a record a tick until the log
+    // runs out.
+    bool running = before.replayRunning;
+    for (int tick = 0; tick < ticks && running; ++tick) {
         doc->OnFrameTick();
         doc->ReplayStep();
+        if (tick + 1 < ticks) running = doc->Snapshot().replayRunning;
     }
 }
 

@@ -31,7 +31,9 @@ class CMainFrameLogic {
 
     void OnCreate();
     void OnDestroy();
-    void OnTimer(CPelmDoc* doc);
+    // Runs the ticks due since the last call, each as its own tick; the counts pane is read
+    // once, after them.
+    void OnTimer(CPelmDoc* doc, int ticks = 1);
     void OnReplay(CPelmDoc* doc);
     // Pane 1 is the depth pane, 2 the position pane, 3 the counts pane; others are ignored.
     void SetStatusPaneText(const std::string& text, int pane);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/Hints.h"
 #include "shell/MainFrameLogic.h"
 #include "support/DocFixture.h"
 #include "support/DocTestPeer.h"
@@ -42,6 +43,29 @@ TEST(MainFrame, FirstTickWritesTheCountsAndLaterTicksOnlyOnChange) {
     EXPECT_EQ(frame.PaneText(3), "12 Depths 0 Positions");
 }
 
+TEST(MainFrame, TicksRunTogetherKeepTheirCountsAndTheCountsPaneIsReadOnce) {
+    DocFixture f;
+    RecordingWindow window;
+    CMainFrameLogic frame(window);
+    frame.OnCreate();
+    StateOf(*f.doc).m_samplePeriod = 4;
+    f.hints.clear();
+
+    frame.OnTimer(f.doc.get(), 5);
+    StateOf(*f.doc).m_nDepthCount = 3;
+    frame.OnTimer(f.doc.get(), 5);
+
+    // Ten ticks as ten: timeouts down by ten, samples at ticks 4 and 8, the second mark at 10.
+    EXPECT_EQ(StateOf(*f.doc).m_tickCount, 10);
+    EXPECT_EQ(StateOf(*f.doc).m_positionTimeout, 490);
+    EXPECT_EQ(StateOf(*f.doc).m_depthTimeout, 490);
+    const std::vector<int> hints = {kHintSample, kHintSample, kHintSecondMark};
+    EXPECT_EQ(f.hints, hints);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {kPaneCounts, "0 Depths 0 Positions"}, {kPaneCounts, "3 Depths 0 Positions"}};
+    EXPECT_EQ(window.panes, expected);
+}
+
 TEST(MainFrame, ReplayTogglesTheTimerClearsThePointsAndFreezesTheCounts) {
     DocFixture f;
     RecordingWindow window;
@@ -65,6 +89,13 @@ TEST(MainFrame, ReplayTogglesTheTimerClearsThePointsAndFreezesTheCounts) {
     StateOf(*f.doc).m_bReplayRunning = false;
     frame.OnTimer(f.doc.get());
     EXPECT_EQ(StateOf(*f.doc).m_tickCount, 2);
+
+    // Three ticks at one wake with no log to play: the first finds nothing more, the others do
+    // nothing.
+    StateOf(*f.doc).m_bReplayRunning = true;
+    frame.OnTimer(f.doc.get(), 3);
+    EXPECT_EQ(StateOf(*f.doc).m_tickCount, 3);
+    EXPECT_FALSE(StateOf(*f.doc).m_bReplayRunning);
 
     frame.OnReplay(f.doc.get());
     EXPECT_FALSE(StateOf(*f.doc).m_bReplay);

@@ -4,17 +4,11 @@
 #include <cstdio>
 #include <utility>
 
+#include "JsonText.h"
+
 namespace pelm {
 
 namespace {
-
-// JSON has no NaN or infinity: such a value goes out as null.
-std::string Number(const char* format, double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 std::string UtcText(const UtcTime& t) {
     char text[40];
@@ -30,17 +24,17 @@ std::string ReadingJson(const Reading& r) {
     json += r.kind == Reading::Kind::Sounding ? "sounding" : "fix";
     json += "\",\"utc\":\"" + UtcText(r.time) + "\"";
     if (r.kind == Reading::Kind::Sounding) {
-        json += ",\"depth\":" + Number("%.2f", r.depth);
-        json += ",\"heave\":" + Number("%.2f", r.heave);
-        json += ",\"pitch\":" + Number("%.1f", r.pitch);
-        json += ",\"roll\":" + Number("%.1f", r.roll);
+        json += ",\"depth\":" + JsonNumber("%.2f", r.depth);
+        json += ",\"heave\":" + JsonNumber("%.2f", r.heave);
+        json += ",\"pitch\":" + JsonNumber("%.1f", r.pitch);
+        json += ",\"roll\":" + JsonNumber("%.1f", r.roll);
     } else {
         // Nine decimals keep a degree to a tenth of a millimetre on the ground; grid
         // coordinates and the elevation keep the millimetre.
         const char* plane = r.geographic ? "%.9f" : "%.3f";
-        json += ",\"x\":" + Number(plane, r.x);
-        json += ",\"y\":" + Number(plane, r.y);
-        json += ",\"z\":" + Number("%.3f", r.z);
+        json += ",\"x\":" + JsonNumber(plane, r.x);
+        json += ",\"y\":" + JsonNumber(plane, r.y);
+        json += ",\"z\":" + JsonNumber("%.3f", r.z);
     }
     json += ",\"qa\":" + std::to_string(r.qa) + "}";
     return json;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "JsonText.h"
 #include "display/LegGeometry.h"
 #include "document/PelmDoc.h"
 
@@ -10,21 +11,8 @@ namespace pelm {
 
 namespace {
 
-// A line name as a JSON string: names hold no quote or control character, but may hold a
-// backslash.
-std::string JsonText(const std::string& text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        if (c == '\\' || c == '"') json += '\\';
-        json += c;
-    }
-    return json + "\"";
-}
-
 std::string Number(const char* name, double value, const char* format) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return ",\"" + std::string(name) + "\":" + buffer;
+    return ",\"" + std::string(name) + "\":" + JsonNumber(format, value);
 }
 
 // What, when it changes, is told at once.
@@ -36,7 +24,7 @@ std::string Key(const LineStatus& status) {
 }  // namespace
 
 std::string LineStatusJson(const LineStatus& status) {
-    std::string json = "{\"type\":\"line\",\"line\":" + JsonText(status.name);
+    std::string json = "{\"type\":\"line\",\"line\":" + JsonString(status.name);
     json += ",\"number\":" + std::to_string(status.active + 1);
     json += ",\"lines\":" + std::to_string(status.lineCount);
     json += ",\"state\":\"" + std::string(LineStateText(status.state)) + "\"";

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "JsonText.h"
 #include "LineStatusJson.h"
 #include "PortStatusJson.h"
 #include "WebFrames.h"
@@ -15,34 +16,12 @@ namespace pelm {
 
 namespace {
 
-std::string Number(const char* format, double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string Field(const char* name, const std::string& json) {
     return ",\"" + std::string(name) + "\":" + json;
 }
 
 std::string Flag(bool on) {
     return on ? "true" : "false";
-}
-
-// The length of the UTF-8 sequence at the start of text, or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    const std::size_t length = lead >= 0xF0 && lead < 0xF5   ? 4
-                               : lead >= 0xE0                ? 3
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                                                             : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    }
-    return length;
 }
 
 // GGA's fix quality names; other layouts number theirs differently.
@@ -65,7 +44,7 @@ std::string PortJson(const char* port, const PortView& view, const PortTally& ta
 }
 
 std::string AgeJson(bool seen, std::uint32_t now, std::uint32_t tick) {
-    return seen ? Number("%.1f", (now - tick) / 1000.0) : "null";
+    return seen ? JsonNumber("%.1f", (now - tick) / 1000.0) : "null";
 }
 
 struct LogFigures {
@@ -103,32 +82,6 @@ std::string UtcText(const UtcTime& t) {
 
 }  // namespace
 
-std::string JsonString(std::string_view text) {
-    std::string json = "\"";
-    while (!text.empty()) {
-        const unsigned char c = static_cast<unsigned char>(text.front());
-        std::size_t taken = 1;
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            json += escape;
-        } else if (c < 0x80) {
-            json += static_cast<char>(c);
-        } else if (const std::size_t length = Utf8Length(text); length > 0) {
-            json.append(text.substr(0, length));
-            taken = length;
-        } else {
-            json += static_cast<char>(0xC0 | (c >> 6));
-            json += static_cast<char>(0x80 | (c & 0x3F));
-        }
-        text.remove_prefix(taken);
-    }
-    return json + "\"";
-}
-
 void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
     const auto at = std::chrono::steady_clock::now();
     if (at - m_last < kPeriod - kSlack) return;
@@ -158,7 +111,7 @@ void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
     std::string json = "{\"utc\":\"" + UtcText(doc.GetClock().UtcNow()) + "\"";
     json += Field("tick", std::to_string(now));
     json += ",\"depth\":{\"m\":" +
-            (d.lastSounding ? Number("%.2f", d.lastSounding->depth) : std::string("null"));
+            (d.lastSounding ? JsonNumber("%.2f", d.lastSounding->depth) : std::string("null"));
     json += Field("text", JsonString(d.depthText));
     json += Field("age_s", AgeJson(s.depthSeen, now, s.lastDepthTick));
     json += Field("stale", Flag(depthStale)) + "}";
@@ -168,13 +121,13 @@ void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
     const char* plane = geographic ? "%.7f" : "%.2f";
     json += ",\"position\":{\"text\":" + JsonString(d.positionText);
     json += Field("geographic", Flag(geographic));
-    json += Field("x", d.lastFix ? Number(plane, d.lastFix->x) : "null");
-    json += Field("y", d.lastFix ? Number(plane, d.lastFix->y) : "null");
+    json += Field("x", d.lastFix ? JsonNumber(plane, d.lastFix->x) : "null");
+    json += Field("y", d.lastFix ? JsonNumber(plane, d.lastFix->y) : "null");
     json += Field("quality", s.fix.quality >= 0 ? std::to_string(s.fix.quality) : "null");
     json += Field("quality_name", JsonString(QualityName(s.fix.quality, d.gpsStartId.find("GGA") !=
                                                                             std::string::npos)));
     json += Field("satellites", s.fix.satellites >= 0 ? std::to_string(s.fix.satellites) : "null");
-    json += Field("dop", s.fix.hdop >= 0 ? Number("%.1f", s.fix.hdop) : "null");
+    json += Field("dop", s.fix.hdop >= 0 ? JsonNumber("%.1f", s.fix.hdop) : "null");
     json += Field("dop_name", JsonString(s.fix.dopName));
     json += Field("age_s", AgeJson(s.fixSeen, now, s.lastFixTick));
     json += Field("stale", Flag(fixStale)) + "}";
@@ -192,15 +145,15 @@ void WebPublisher::Poll(CPelmDoc& doc, WebFrames& frames) {
     if (s.depthSeen && d.lastSounding && s.lastDepthTick != m_lastDepthTick) {
         m_lastDepthTick = s.lastDepthTick;
         update.profile.push_back("[" + std::to_string(s.lastDepthTick) + "," +
-                                 Number("%.2f", d.lastSounding->depth) + "]");
+                                 JsonNumber("%.2f", d.lastSounding->depth) + "]");
     }
     update.newTrack = fixes.session != m_session || fixes.missed;
     m_session = fixes.session;
     m_serial = fixes.last;
     for (const FeedFix& fix : fixes.fixes) {
         const char* format = fix.geographic ? "%.7f" : "%.2f";
-        update.track.push_back("[" + Number(format, fix.fix.x) + "," + Number(format, fix.fix.y) +
-                               "]");
+        update.track.push_back("[" + JsonNumber(format, fix.fix.x) + "," +
+                               JsonNumber(format, fix.fix.y) + "]");
     }
     frames.Publish(std::move(update));
 }

@@ -13,10 +13,6 @@ namespace pelm {
 class CPelmDoc;
 class WebFrames;
 
-// Text as a JSON string. The logger's texts are bytes: UTF-8 sequences pass as they are, any
-// other byte is taken as Latin-1.
-std::string JsonString(std::string_view text);
-
 // What the status page and /status.json show, read from the document's snapshot: the depth and
 // its age, the position and fix quality, each port's counts and status line, the log, the
 // active survey line and the alarms. Published to the page twice a second from the main

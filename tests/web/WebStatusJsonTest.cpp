@@ -1,6 +1,7 @@
 // The logger's texts as JSON strings for the page.
 #include <gtest/gtest.h>
 
+#include "JsonText.h"
 #include "WebStatusJson.h"
 
 namespace pelm::test {

@@ -1,13 +1,18 @@
 // Cost of one echogram column and of one full rebuild of a depth pane, at a small and a
-// full-screen size; and of the plan's paint early and late in a day's survey.
+// full-screen size; and of the plan's paint early and late in a day's survey. The plan's paints
+// are compared between 10,000 and 1,000,000 fixes held by their CPU time's median over runs
+// taken in turn, so load from elsewhere weighs on both alike:
+//   view_bench --benchmark_filter=BM_Plan --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <utility>
 
@@ -92,12 +97,26 @@ struct Plan {
         view.resize(cx, cy);
         view.OnUpdate(kHintRedrawAll);
         while (next < fixes) Feed(std::min<std::int64_t>(1000, fixes - next));
-        // The first paint draws every tile in view from the fixes.
-        const auto start = std::chrono::steady_clock::now();
-        view.render(&image);
-        firstPaintMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
+        // The first paint starts drawing the tiles in view from the fixes; the paints after it
+        // draw the rest.
+        first = PaintUntilDrawn();
+    }
+    // The paints from a new view until the chart is drawn whole, as the view asks for them.
+    struct Paints {
+        int count = 0;
+        double firstMs = 0.0;
+        double largestMs = 0.0;
+    };
+    Paints PaintUntilDrawn() {
+        Paints paints;
+        do {
+            const std::clock_t start = std::clock();
+            view.render(&image);
+            const double ms = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+            if (paints.count++ == 0) paints.firstMs = ms;
+            paints.largestMs = std::max(paints.largestMs, ms);
+        } while (view.TilesToDraw() > 0);
+        return paints;
     }
     void Feed(std::int64_t count) {
         {
@@ -115,8 +134,14 @@ struct Plan {
     CPlanView view;
     QImage image;
     std::int64_t next = 0;
-    double firstPaintMs = 0.0;
+    Paints first;
 };
+
+void Wheel(CPlanView& view, QPointF at, int angle) {
+    QWheelEvent wheel(at, at, QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+}
 
 // The plan paints are compared at 10,000 and 1,000,000 fixes held, on a tablet's pane and on a
 // full HD screen.
@@ -176,25 +201,48 @@ void BM_PlanRedraw(benchmark::State& state) {
 BENCHMARK(BM_PlanRedraw)->Apply(DaysOnTwoScreens);
 
 // A full paint after a zoom: one notch of the wheel in about the middle, or out again, and
-// the chart at rest drawn afresh, as the surveyor zooms to look at the day's coverage.
+// the chart at rest drawn afresh, as the surveyor zooms to look at the day's coverage, from
+// the tiles held at both scales. Beside it, a zoom to the closer scale the first time: the
+// paints until the chart is drawn whole and the largest of them, in CPU milliseconds.
 void BM_PlanZoomPaint(benchmark::State& state) {
+    const int cx = static_cast<int>(state.range(1));
+    const int cy = static_cast<int>(state.range(2));
+    Plan plan(state.range(0), cx, cy);
+    const QPointF middle(cx / 2.0, cy / 2.0);
+    Wheel(plan.view, middle, 120);
+    plan.view.Rest();
+    const Plan::Paints zoomed = plan.PaintUntilDrawn();
+    int notch = -120;
+    for (auto _ : state) {
+        Wheel(plan.view, middle, notch);
+        notch = -notch;
+        plan.view.Rest();
+        plan.view.render(&plan.image);
+    }
+    state.counters["first_paint_ms"] = plan.first.firstMs;
+    state.counters["largest_paint_ms"] = zoomed.largestMs;
+    state.counters["paints_to_complete"] = zoomed.count;
+    state.counters["tiles"] = static_cast<double>(plan.view.TilesHeld());
+}
+BENCHMARK(BM_PlanZoomPaint)->Apply(DaysOnTwoScreens);
+
+// The first paint at a scale not drawn before, as each notch of a surveyor's zoom brings: a
+// notch in and one a little short of it out, so every scale is new and the view stays about
+// the same.
+void BM_PlanNewScalePaint(benchmark::State& state) {
     const int cx = static_cast<int>(state.range(1));
     const int cy = static_cast<int>(state.range(2));
     Plan plan(state.range(0), cx, cy);
     const QPointF middle(cx / 2.0, cy / 2.0);
     int notch = 120;
     for (auto _ : state) {
-        QWheelEvent wheel(middle, middle, QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(&plan.view, &wheel);
-        notch = -notch;
+        Wheel(plan.view, middle, notch);
+        notch = notch > 0 ? -119 : 120;
         plan.view.Rest();
         plan.view.render(&plan.image);
     }
-    state.counters["first_paint_ms"] = plan.firstPaintMs;
-    state.counters["tiles"] = static_cast<double>(plan.view.TilesHeld());
 }
-BENCHMARK(BM_PlanZoomPaint)->Apply(DaysOnTwoScreens);
+BENCHMARK(BM_PlanNewScalePaint)->Apply(DaysOnTwoScreens);
 
 // A full paint after a drag of a fifth of the chart to one side, and back, at rest.
 void BM_PlanDragPaint(benchmark::State& state) {

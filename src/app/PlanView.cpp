@@ -49,6 +49,11 @@ constexpr int kRestMs = 150;
 constexpr std::size_t kMostTiles = 600;
 // More new fixes than this at once are drawn by drawing their tiles afresh.
 constexpr std::size_t kMostFixesOntoTiles = 4096;
+// The tiles a paint draws afresh, counted as the places of the track they stroke and a share
+// for each tile's water and grid: once past this the rest wait for the next paints, so no
+// paint at a new view costs more however many times the day's lines cross the area in view.
+constexpr std::size_t kWorkATile = 500;
+constexpr std::size_t kWorkAPaint = 20000;
 
 const QColor kInk(20, 20, 20);
 const QColor kHalo(255, 255, 255, 200);
@@ -117,6 +122,9 @@ CPlanView::CPlanView(CPelmDoc& doc, QWidget* parent)
     m_moving.setSingleShot(true);
     m_moving.setInterval(kRestMs);
     connect(&m_moving, &QTimer::timeout, this, &CPlanView::Rest);
+    m_drawMissing.setSingleShot(true);
+    m_drawMissing.setInterval(0);
+    connect(&m_drawMissing, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_colours = m_doc.Colours();
     OnUpdate(kHintPoints);
 }
@@ -456,16 +464,11 @@ void CPlanView::DrawTrack(QPainter& painter, const ChartGrid& grid) {
                         layer.drawn <= m_track.Fixes() && layer.water == water &&
                         layer.gridStep == grid.step;
     if (!usable || (!SameView(layer.view, m_view) && !m_moving.isActive())) {
-        if (layer.image.size() != pixels) layer.image = QImage(pixels, QImage::Format_RGB32);
-        layer.image.setDevicePixelRatio(ratio);
-        layer.view = m_view;
+        LayLayer(pixels, ratio, water);
         layer.key = m_key;
         layer.generation = m_track.Generation();
         layer.water = water;
         layer.gridStep = grid.step;
-        // The tiles cover the layer: water, grid and track alike.
-        QPainter onLayer(&layer.image);
-        DrawTrackFromTiles(onLayer);
     } else if (layer.drawn < m_track.Fixes()) {
         // Each new stretch on top of the line so far. Its casing stops square at the fix
         // before, so it never darkens the colour already drawn there.
@@ -477,6 +480,9 @@ void CPlanView::DrawTrack(QPainter& painter, const ChartGrid& grid) {
     }
     layer.drawn = m_track.Fixes();
     if (SameView(layer.view, m_view)) {
+        // While the chart moves the layer is a picture; the tiles it lacks wait for the rest.
+        if (!layer.missing.empty()) DrawMissingTiles();
+        if (!layer.missing.empty()) m_drawMissing.start();
         painter.drawImage(QPointF(0.0, 0.0), layer.image);
         return;
     }
@@ -496,7 +502,7 @@ void CPlanView::DrawNewFix(QPainter& painter, std::size_t i, const ChartTransfor
     // drawn there.
     const std::vector<TrackVertex>& fixes = m_track.Finest();
     if (!fixes[i].joined || i == 0) {
-        DrawRun(painter, std::span<const TrackVertex>(&fixes[i], 1), view);
+        DrawRun(painter, std::span<const TrackVertex>(&fixes[i], 1), view, PlaneBox{});
         return;
     }
     const QPointF a = PixelAt(view, fixes[i - 1]);
@@ -595,7 +601,8 @@ void CPlanView::UpdateTiles(const QColor& water, double gridSpacingX, double gri
     cache.drawn = fixes;
 }
 
-void CPlanView::DrawTrackFromTiles(QPainter& onLayer) {
+void CPlanView::LayLayer(QSize pixels, qreal ratio, const QColor& water) {
+    TrackLayer& layer = m_layer;
     TileCache& cache = m_tiles;
     ++cache.paints;
     const double scale = m_view.Scale();
@@ -607,41 +614,103 @@ void CPlanView::DrawTrackFromTiles(QPainter& onLayer) {
     auto tile = [](std::int64_t pixel) {
         return pixel >= 0 ? pixel / kTilePixels : -((-pixel + kTilePixels - 1) / kTilePixels);
     };
-    const int level = PlanTrack::LevelFor(1.0 / scale);
+    std::vector<std::pair<QPoint, const QImage*>> held;
+    std::vector<std::pair<std::int64_t, std::int64_t>> missing;
     for (std::int64_t y = tile(top); y <= tile(top + height() - 1); ++y) {
         for (std::int64_t x = tile(left); x <= tile(left + width() - 1); ++x) {
-            auto [at, added] = cache.tiles.try_emplace({ScaleKey(scale), x, y});
-            Tile& held = at->second;
-            held.used = cache.paints;
-            if (added) {
-                held.scale = scale;
-                // What of the track may show on the tile, casing and all, at the detail a
-                // pixel shows.
-                const ChartTransform view = TileView(scale, x, y);
-                const double slack = kCasingWidth + 2.0;
-                PlaneBox box;
-                box.Add(view.ToPlane({-slack, -slack}));
-                box.Add(view.ToPlane({kTilePixels + slack, kTilePixels + slack}));
-                held.image = BlankTile(view);
-                QPainter onTile(&held.image);
-                onTile.setRenderHint(QPainter::Antialiasing);
-                m_track.ForEachRun(level, box, [&](std::span<const TrackVertex> run) {
-                    DrawRun(onTile, run, view);
-                });
+            const auto found = cache.tiles.find({ScaleKey(scale), x, y});
+            if (found == cache.tiles.end()) {
+                missing.emplace_back(x, y);
+                continue;
             }
-            onLayer.drawImage(QPoint(static_cast<int>(x * kTilePixels - left),
+            found->second.used = cache.paints;
+            held.emplace_back(QPoint(static_cast<int>(x * kTilePixels - left),
                                      static_cast<int>(y * kTilePixels - top)),
-                              held.image);
+                              &found->second.image);
         }
     }
+    if (missing.empty()) {
+        if (layer.image.size() != pixels) layer.image = QImage(pixels, QImage::Format_RGB32);
+    } else {
+        // Under the tiles still to draw, the chart as the old layer showed it, moved and scaled
+        // as while the chart moves; water where it showed nothing, or another track.
+        QImage fresh(pixels, QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(ratio);
+        fresh.fill(water);
+        if (!layer.image.isNull() && layer.generation == m_track.Generation()) {
+            QPainter onFresh(&fresh);
+            const PixelPoint at = m_view.ToPixel(layer.view.ToPlane({0.0, 0.0}));
+            const double zoom = scale / layer.view.Scale();
+            onFresh.translate(at.x, at.y);
+            onFresh.scale(zoom, zoom);
+            onFresh.drawImage(QPointF(0.0, 0.0), layer.image);
+        }
+        layer.image = std::move(fresh);
+        // The middle of the view first, where the surveyor looks.
+        const double middleX = static_cast<double>(left) + width() / 2.0;
+        const double middleY = static_cast<double>(top) + height() / 2.0;
+        auto away = [&](const std::pair<std::int64_t, std::int64_t>& t) {
+            return std::hypot((static_cast<double>(t.first) + 0.5) * kTilePixels - middleX,
+                              (static_cast<double>(t.second) + 0.5) * kTilePixels - middleY);
+        };
+        std::stable_sort(missing.begin(), missing.end(),
+                         [&](const auto& a, const auto& b) { return away(a) > away(b); });
+    }
+    layer.image.setDevicePixelRatio(ratio);
+    layer.view = m_view;
+    layer.left = left;
+    layer.top = top;
+    layer.missing = std::move(missing);
+    QPainter onLayer(&layer.image);
+    for (const auto& [at, image] : held) onLayer.drawImage(at, *image);
     if (cache.tiles.size() > kMostTiles) {
         std::erase_if(cache.tiles,
                       [&](const auto& entry) { return entry.second.used != cache.paints; });
     }
 }
 
-void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
-                        const ChartTransform& view) const {
+void CPlanView::DrawMissingTiles() {
+    TrackLayer& layer = m_layer;
+    TileCache& cache = m_tiles;
+    const double scale = layer.view.Scale();
+    QPainter onLayer(&layer.image);
+    // At least one tile, so the chart is drawn whole in the end however dense the track.
+    std::size_t work = 0;
+    while (!layer.missing.empty() && work < kWorkAPaint) {
+        const auto [x, y] = layer.missing.back();
+        layer.missing.pop_back();
+        auto [at, added] = cache.tiles.try_emplace({ScaleKey(scale), x, y});
+        Tile& held = at->second;
+        held.used = cache.paints;
+        if (added) {
+            held.scale = scale;
+            work += kWorkATile + DrawTile(held.image, scale, x, y);
+        }
+        onLayer.drawImage(QPoint(static_cast<int>(x * kTilePixels - layer.left),
+                                 static_cast<int>(y * kTilePixels - layer.top)),
+                          held.image);
+    }
+}
+
+std::size_t CPlanView::DrawTile(QImage& image, double scale, std::int64_t x, std::int64_t y) const {
+    // What of the track may show on the tile, casing and all, at the detail a pixel shows.
+    const ChartTransform view = TileView(scale, x, y);
+    const double slack = kCasingWidth + 2.0;
+    PlaneBox box;
+    box.Add(view.ToPlane({-slack, -slack}));
+    box.Add(view.ToPlane({kTilePixels + slack, kTilePixels + slack}));
+    image = BlankTile(view);
+    QPainter onTile(&image);
+    onTile.setRenderHint(QPainter::Antialiasing);
+    std::size_t places = 0;
+    m_track.ForEachRun(
+        PlanTrack::LevelFor(1.0 / scale), box,
+        [&](std::span<const TrackVertex> run) { places += DrawRun(onTile, run, view, box); });
+    return places;
+}
+
+std::size_t CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
+                               const ChartTransform& view, const PlaneBox& box) const {
     if (run.size() == 1) {
         // A fix standing alone: a dot of the line's width in its casing.
         const QPointF at = PixelAt(view, run.front());
@@ -651,28 +720,58 @@ void CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,
         painter.setBrush(DepthColour(run.front().depthCentimetres));
         painter.drawEllipse(at, kLineWidth / 2.0, kLineWidth / 2.0);
         painter.setBrush(Qt::NoBrush);
-        return;
+        return 1;
     }
+    // Only the stretches that pass over the box are drawn: a line of the day's that crosses
+    // the tile many times costs what crosses it, not all it runs elsewhere. The pieces that
+    // do go into one path for the casing and one for each colour, so where the line crosses
+    // itself the tile is drawn as if it were drawn whole.
+    auto over = [&box](const TrackVertex& a, const TrackVertex& b) {
+        return std::min(a.east, b.east) <= box.m_east && std::max(a.east, b.east) >= box.m_west &&
+               std::min(a.north, b.north) <= box.m_north &&
+               std::max(a.north, b.north) >= box.m_south;
+    };
+    std::vector<bool> drawn(run.size(), false);  // the stretch into place i is drawn
+    std::vector<QPointF> pixels(run.size());
+    QPainterPath casing;
+    std::size_t places = 0;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        if (!over(run[i - 1], run[i])) continue;
+        drawn[i] = true;
+        if (!drawn[i - 1]) {
+            pixels[i - 1] = PixelAt(view, run[i - 1]);
+            casing.moveTo(pixels[i - 1]);
+            ++places;
+        }
+        pixels[i] = PixelAt(view, run[i]);
+        casing.lineTo(pixels[i]);
+        ++places;
+    }
+    if (places == 0) return 0;
     // A dark casing under the coloured line keeps the shallow yellows readable on the water.
-    QPolygonF line;
-    line.reserve(static_cast<qsizetype>(run.size()));
-    for (const TrackVertex& v : run) line << PixelAt(view, v);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kCasing, kCasingWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(line);
+    painter.drawPath(casing);
     // Each stretch in the colour of the depth at its end, as the echogram colours it; the
     // stretches of one colour drawn as one line.
-    qsizetype start = 0;
-    for (qsizetype i = 1; i < line.size(); ++i) {
-        const QColor colour = DepthColour(run[static_cast<std::size_t>(i)].depthCentimetres);
-        const bool last = i + 1 == line.size();
-        if (!last && DepthColour(run[static_cast<std::size_t>(i + 1)].depthCentimetres) == colour) {
-            continue;
+    QPainterPath line;
+    QColor colour;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        if (line.isEmpty()) {
+            if (!drawn[i]) continue;
+            colour = DepthColour(run[i].depthCentimetres);
         }
+        if (drawn[i]) {
+            if (!drawn[i - 1] || line.isEmpty()) line.moveTo(pixels[i - 1]);
+            line.lineTo(pixels[i]);
+        }
+        const bool last = i + 1 == run.size();
+        if (!last && DepthColour(run[i + 1].depthCentimetres) == colour) continue;
         painter.setPen(QPen(colour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(line.constData() + start, static_cast<int>(i - start + 1));
-        start = i;
+        painter.drawPath(line);
+        line.clear();
     }
+    return places;
 }
 
 void CPlanView::DrawFileTrack(QPainter& painter) const {

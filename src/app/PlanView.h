@@ -74,6 +74,9 @@ class CPlanView : public QWidget {
     // The track's tiles: a tile's side in pixels, and the tiles held.
     static constexpr int kTilePixels = 128;
     std::size_t TilesHeld() const { return m_tiles.tiles.size(); }
+    // The tiles in view that the last paint left to the paints after it, which it showed as
+    // the chart was before; none once the chart is drawn whole.
+    std::size_t TilesToDraw() const { return m_layer.missing.size(); }
 
   public slots:
     // A document hint, on the user-interface thread; hints about the point store take the new
@@ -126,13 +129,21 @@ class CPlanView : public QWidget {
     // The water, the grid's lines and the track onto their layer, afresh or only the fixes
     // that came since, then the layer onto the chart.
     void DrawTrack(QPainter& painter, const ChartGrid& grid);
-    // One unbroken stretch of the track onto the layer, as the layer's view places it.
-    void DrawRun(QPainter& painter, std::span<const TrackVertex> run,
-                 const ChartTransform& view) const;
+    // What of one unbroken stretch of the track passes over box, as view places it. Returns
+    // the places drawn.
+    std::size_t DrawRun(QPainter& painter, std::span<const TrackVertex> run,
+                        const ChartTransform& view, const PlaneBox& box) const;
     // One new stretch, from the fix before (when joined) to fix i, on top of what is drawn.
     void DrawNewFix(QPainter& painter, std::size_t i, const ChartTransform& view) const;
-    // The track in view onto the layer from the tiles, drawing the tiles not held yet.
-    void DrawTrackFromTiles(QPainter& onLayer);
+    // The layer afresh at the chart's view: the tiles held put together, those missing listed
+    // for DrawMissingTiles, the chart as it was shown under them meanwhile.
+    void LayLayer(QSize pixels, qreal ratio, const QColor& water);
+    // Draws missing tiles onto the layer, nearest the middle first, until the paint's share of
+    // work is spent.
+    void DrawMissingTiles();
+    // Tile (x, y) at a scale afresh: the water, the grid and the track. Returns the places of
+    // the track it drew.
+    std::size_t DrawTile(QImage& image, double scale, std::int64_t x, std::int64_t y) const;
     // The fixes that came since onto the tiles held; every tile goes when the track was laid
     // anew, its colours changed or the grid's spacing did.
     void UpdateTiles(const QColor& water, double gridSpacingX, double gridSpacingY);
@@ -220,9 +231,17 @@ class CPlanView : public QWidget {
         std::size_t drawn = 0;
         QColor water;
         double gridStep = 0.0;
+        // The chart pixel of the layer's corner among the tiles' pixels, and the tiles in view
+        // still to draw, the farthest from the middle first.
+        std::int64_t left = 0;
+        std::int64_t top = 0;
+        std::vector<std::pair<std::int64_t, std::int64_t>> missing;
     };
     TrackLayer m_layer;
     QTimer m_moving;
+    // Brings the next paint while tiles in view are still to draw, once the events waiting have
+    // had their turn.
+    QTimer m_drawMissing;
 
     // The track drawn onto square tiles of the chart at the scales it was shown at, at the
     // detail a pixel shows, kept while the track, its colours and the water stay, and brought

@@ -331,6 +331,64 @@ class PlanViewTest : public QObject {
         QCOMPARE(view.FileTrackPoints(), std::size_t{0});
     }
 
+    // A day whose lines cross the view many times is too much to draw in one paint after a
+    // zoom: the paints that follow draw the rest, and the chart then is as a view drawn afresh
+    // at that scale shows it, though tiles came from two visits and the old picture stood
+    // under them meanwhile. The block: rows 200 m long 4 m apart, a fix a metre, run 8 times.
+    void aZoomOverADenseDayIsDrawnOverSeveralPaints() {
+        CPelmDoc& doc = Doc();
+        CPlanView zoomed(doc);
+        CPlanView fresh(doc);
+        for (CPlanView* view : {&zoomed, &fresh}) view->resize(400, 300);
+        std::int64_t ms = 1'700'000'000'000;
+        for (int row = 0; row < 8 * 26; ++row) {
+            {
+                auto lock = DocTestPeer::Lock(doc);
+                const double y = 5'500'000.0 + (row % 26) * 4.0;
+                const auto depth = static_cast<std::int16_t>(200 + (row % 26) * 40);
+                for (int i = 0; i < 200; ++i) {
+                    const double x = 500'000.0 + (row % 2 == 0 ? i : 199 - i);
+                    DocTestPeer::AddTrackPoint(doc, TrackFix{x, y, depth, ms += 1000}, false);
+                }
+            }
+            // The feed keeps the newest 2,048 fixes for the views.
+            if (row % 8 == 7) {
+                for (CPlanView* view : {&zoomed, &fresh}) view->OnUpdate(kHintPosition);
+            }
+        }
+        QCOMPARE(zoomed.TrackFixes(), std::size_t{8 * 26 * 200});
+        auto paintAll = [](CPlanView& view) {
+            int paints = 0;
+            QImage image;
+            do {
+                image = Draw(view);
+                ++paints;
+            } while (view.TilesToDraw() > 0 && paints < 1000);
+            return std::pair{image, paints};
+        };
+        const QPointF middle(200, 150);
+        for (CPlanView* view : {&zoomed, &fresh}) {
+            paintAll(*view);
+            Wheel(*view, middle, 120);
+            view->Rest();
+        }
+        // One paint at the closer scale, out again, and back in: some tiles are held now.
+        Draw(zoomed);
+        QVERIFY(zoomed.TilesToDraw() > 0);
+        Wheel(zoomed, middle, -120);
+        zoomed.Rest();
+        QCOMPARE(paintAll(zoomed).second, 1);
+        Wheel(zoomed, middle, 120);
+        zoomed.Rest();
+        const auto [zoomedImage, zoomedPaints] = paintAll(zoomed);
+        const auto [freshImage, freshPaints] = paintAll(fresh);
+        QVERIFY2(freshPaints > 1 && freshPaints < 1000, qPrintable(QString::number(freshPaints)));
+        QVERIFY(zoomedPaints < freshPaints);
+        QCOMPARE(zoomed.Transform().Scale(), fresh.Transform().Scale());
+        QCOMPARE(zoomed.PixelOf({500'000.0, 5'500'000.0}), fresh.PixelOf({500'000.0, 5'500'000.0}));
+        QVERIFY(zoomedImage == freshImage);
+    }
+
   private:
     QTemporaryDir m_dir;
 };

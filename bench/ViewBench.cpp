@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <utility>
@@ -184,14 +185,16 @@ void BM_PlanPaintAfterPan(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanPaintAfterPan)->Apply(DaysOnTwoScreens);
 
-// A paint at a new view, the dock a pixel wider or narrower: the track in view is drawn again
-// at the detail a pixel shows. This grows with the track's length in pixels, not with its
-// fixes.
+// A paint at a new view, the dock a pixel wider or narrower: the tiles in view put together
+// again.
 void BM_PlanRedraw(benchmark::State& state) {
     const int cx = static_cast<int>(state.range(1));
     const int cy = static_cast<int>(state.range(2));
     Plan plan(state.range(0), cx, cy);
-    int wider = 1;
+    // The tiles of both views held, as after the first resizes.
+    plan.view.resize(cx + 1, cy);
+    plan.PaintUntilDrawn();
+    int wider = 0;
     for (auto _ : state) {
         plan.view.resize(cx + wider, cy);
         wider = 1 - wider;
@@ -203,13 +206,19 @@ BENCHMARK(BM_PlanRedraw)->Apply(DaysOnTwoScreens);
 // A full paint after a zoom: one notch of the wheel in about the middle, or out again, and
 // the chart at rest drawn afresh, as the surveyor zooms to look at the day's coverage, from
 // the tiles held at both scales. Beside it, a zoom to the closer scale the first time: the
-// paints until the chart is drawn whole and the largest of them, in CPU milliseconds.
+// paints until the chart is drawn whole and the largest of them, in CPU milliseconds; and the
+// very first paint, of a view with no picture yet.
 void BM_PlanZoomPaint(benchmark::State& state) {
     const int cx = static_cast<int>(state.range(1));
     const int cy = static_cast<int>(state.range(2));
     Plan plan(state.range(0), cx, cy);
     const QPointF middle(cx / 2.0, cy / 2.0);
-    Wheel(plan.view, middle, 120);
+    // Out a notch first, so the view holds the pictures it moves between, as after its first
+    // zoom; then in to a scale not shown before.
+    Wheel(plan.view, middle, -120);
+    plan.view.Rest();
+    plan.PaintUntilDrawn();
+    Wheel(plan.view, middle, 240);
     plan.view.Rest();
     const Plan::Paints zoomed = plan.PaintUntilDrawn();
     int notch = -120;
@@ -250,8 +259,7 @@ void BM_PlanDragPaint(benchmark::State& state) {
     const int cy = static_cast<int>(state.range(2));
     Plan plan(state.range(0), cx, cy);
     const QPointF at(cx / 2.0, cy / 2.0);
-    double step = cx / 5.0;
-    for (auto _ : state) {
+    auto drag = [&](double step) {
         const QPointF to = at + QPointF(step, 0);
         QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -261,8 +269,15 @@ void BM_PlanDragPaint(benchmark::State& state) {
         QCoreApplication::sendEvent(&plan.view, &press);
         QCoreApplication::sendEvent(&plan.view, &move);
         QCoreApplication::sendEvent(&plan.view, &release);
-        step = -step;
         plan.view.Rest();
+    };
+    // The tiles of the ground dragged into view held, as after the first drag.
+    double step = cx / 5.0;
+    drag(step);
+    plan.PaintUntilDrawn();
+    for (auto _ : state) {
+        step = -step;
+        drag(step);
         plan.view.render(&plan.image);
     }
 }

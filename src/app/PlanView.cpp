@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "display/XyzArray.h"
@@ -49,11 +50,18 @@ constexpr int kRestMs = 150;
 constexpr std::size_t kMostTiles = 600;
 // More new fixes than this at once are drawn by drawing their tiles afresh.
 constexpr std::size_t kMostFixesOntoTiles = 4096;
-// The tiles a paint draws afresh, counted as the places of the track they stroke and a share
-// for each tile's water and grid: once past this the rest wait for the next paints, so no
-// paint at a new view costs more however many times the day's lines cross the area in view.
-constexpr std::size_t kWorkATile = 500;
-constexpr std::size_t kWorkAPaint = 20000;
+// The drawing a paint does at a new view, counted as the places of the track stroked, one for
+// every kPlacesALook places looked at, and the water and grid of each tile or square as the
+// places that cost as much: once past kWorkAPaint the rest waits for the next paints, so no
+// paint costs more however many times the day's lines cross the area in view. A tile whose
+// stretches hold more than kMostPlacesAtOnce places is drawn a square at a time, so a paint
+// can stop in the middle of it.
+constexpr std::size_t kPlacesALook = 100;
+constexpr std::size_t kWorkATile = 200;
+constexpr std::size_t kWorkAPaint = 6000;
+constexpr std::size_t kMostPlacesAtOnce = 2000;
+constexpr int kSquarePixels = 32;
+constexpr int kSquaresAcross = CPlanView::kTilePixels / kSquarePixels;
 
 const QColor kInk(20, 20, 20);
 const QColor kHalo(255, 255, 255, 200);
@@ -530,10 +538,8 @@ std::int64_t CPlanView::ScaleKey(double scale) {
     return std::llround(std::log2(scale) * 1e9);
 }
 
-QImage CPlanView::BlankTile(const ChartTransform& view) const {
-    QImage image(kTilePixels, kTilePixels, QImage::Format_RGB32);
-    image.fill(m_tiles.water);
-    QPainter painter(&image);
+void CPlanView::DrawBlank(QPainter& painter, const ChartTransform& view) const {
+    painter.fillRect(QRect(0, 0, kTilePixels, kTilePixels), m_tiles.water);
     painter.setPen(QPen(kGridLine, 1.0));
     const ChartGrid grid = MakeGrid(view, m_plane, m_tiles.gridSpacingX, m_tiles.gridSpacingY);
     for (const GridLine& line : grid.eastings) {
@@ -542,7 +548,6 @@ QImage CPlanView::BlankTile(const ChartTransform& view) const {
     for (const GridLine& line : grid.northings) {
         painter.drawLine(QPointF(0, line.pixel), QPointF(kTilePixels, line.pixel));
     }
-    return image;
 }
 
 void CPlanView::UpdateTiles(const QColor& water, double gridSpacingX, double gridSpacingY) {
@@ -590,7 +595,6 @@ void CPlanView::UpdateTiles(const QColor& water, double gridSpacingX, double gri
                     if (found == cache.tiles.end()) continue;
                     QImage& image = found->second.image;
                     const ChartTransform view = TileView(scale, x, y);
-                    if (image.isNull()) image = BlankTile(view);
                     QPainter onTile(&image);
                     onTile.setRenderHint(QPainter::Antialiasing);
                     DrawNewFix(onTile, i, view);
@@ -619,11 +623,11 @@ void CPlanView::LayLayer(QSize pixels, qreal ratio, const QColor& water) {
     for (std::int64_t y = tile(top); y <= tile(top + height() - 1); ++y) {
         for (std::int64_t x = tile(left); x <= tile(left + width() - 1); ++x) {
             const auto found = cache.tiles.find({ScaleKey(scale), x, y});
-            if (found == cache.tiles.end()) {
+            if (found != cache.tiles.end()) found->second.used = cache.paints;
+            if (found == cache.tiles.end() || found->second.squares < kSquaresATile) {
                 missing.emplace_back(x, y);
                 continue;
             }
-            found->second.used = cache.paints;
             held.emplace_back(QPoint(static_cast<int>(x * kTilePixels - left),
                                      static_cast<int>(y * kTilePixels - top)),
                               &found->second.image);
@@ -634,7 +638,10 @@ void CPlanView::LayLayer(QSize pixels, qreal ratio, const QColor& water) {
     } else {
         // Under the tiles still to draw, the chart as the old layer showed it, moved and scaled
         // as while the chart moves; water where it showed nothing, or another track.
-        QImage fresh(pixels, QImage::Format_RGB32);
+        // Into the layer kept aside, not a new one: a picture the size of the screen is slow to
+        // come by afresh.
+        QImage& fresh = layer.aside;
+        if (fresh.size() != pixels) fresh = QImage(pixels, QImage::Format_RGB32);
         fresh.setDevicePixelRatio(ratio);
         fresh.fill(water);
         if (!layer.image.isNull() && layer.generation == m_track.Generation()) {
@@ -645,7 +652,7 @@ void CPlanView::LayLayer(QSize pixels, qreal ratio, const QColor& water) {
             onFresh.scale(zoom, zoom);
             onFresh.drawImage(QPointF(0.0, 0.0), layer.image);
         }
-        layer.image = std::move(fresh);
+        std::swap(layer.image, fresh);
         // The middle of the view first, where the surveyor looks.
         const double middleX = static_cast<double>(left) + width() / 2.0;
         const double middleY = static_cast<double>(top) + height() / 2.0;
@@ -674,39 +681,78 @@ void CPlanView::DrawMissingTiles() {
     TileCache& cache = m_tiles;
     const double scale = layer.view.Scale();
     QPainter onLayer(&layer.image);
-    // At least one tile, so the chart is drawn whole in the end however dense the track.
+    // At least one square, so the chart is drawn whole in the end however dense the track.
     std::size_t work = 0;
     while (!layer.missing.empty() && work < kWorkAPaint) {
         const auto [x, y] = layer.missing.back();
-        layer.missing.pop_back();
         auto [at, added] = cache.tiles.try_emplace({ScaleKey(scale), x, y});
         Tile& held = at->second;
         held.used = cache.paints;
         if (added) {
             held.scale = scale;
-            work += kWorkATile + DrawTile(held.image, scale, x, y);
+            held.image = QImage(kTilePixels, kTilePixels, QImage::Format_RGB32);
+            const ChartTransform view = TileView(scale, x, y);
+            std::size_t places = 0;
+            m_track.ForEachRun(
+                PlanTrack::LevelFor(1.0 / scale), Around(view, 0, 0, kTilePixels),
+                [&places](std::span<const TrackVertex> run) { places += run.size(); });
+            if (places <= kMostPlacesAtOnce) {
+                work += DrawTile(held.image, view, Around(view, 0, 0, kTilePixels));
+                held.squares = kSquaresATile;
+            }
         }
+        while (held.squares < kSquaresATile && work < kWorkAPaint) {
+            work += DrawSquare(held.image, scale, x, y, held.squares++);
+        }
+        // A tile goes onto the layer whole, so no square of water shows over the old picture.
+        if (held.squares < kSquaresATile) break;
         onLayer.drawImage(QPoint(static_cast<int>(x * kTilePixels - layer.left),
                                  static_cast<int>(y * kTilePixels - layer.top)),
                           held.image);
+        layer.missing.pop_back();
     }
 }
 
-std::size_t CPlanView::DrawTile(QImage& image, double scale, std::int64_t x, std::int64_t y) const {
-    // What of the track may show on the tile, casing and all, at the detail a pixel shows.
-    const ChartTransform view = TileView(scale, x, y);
+PlaneBox CPlanView::Around(const ChartTransform& view, int left, int top, int side) {
+    // The casing's half width and the line's smoothing beyond the pixels.
     const double slack = kCasingWidth + 2.0;
     PlaneBox box;
-    box.Add(view.ToPlane({-slack, -slack}));
-    box.Add(view.ToPlane({kTilePixels + slack, kTilePixels + slack}));
-    image = BlankTile(view);
+    box.Add(view.ToPlane({left - slack, top - slack}));
+    box.Add(view.ToPlane({left + side + slack, top + side + slack}));
+    return box;
+}
+
+std::size_t CPlanView::DrawTile(QImage& image, const ChartTransform& view,
+                                const PlaneBox& over) const {
     QPainter onTile(&image);
+    DrawBlank(onTile, view);
     onTile.setRenderHint(QPainter::Antialiasing);
-    std::size_t places = 0;
-    m_track.ForEachRun(
-        PlanTrack::LevelFor(1.0 / scale), box,
-        [&](std::span<const TrackVertex> run) { places += DrawRun(onTile, run, view, box); });
-    return places;
+    std::size_t work = kWorkATile;
+    m_track.ForEachRun(PlanTrack::LevelFor(1.0 / view.Scale()), Around(view, 0, 0, kTilePixels),
+                       [&](std::span<const TrackVertex> run) {
+                           work += DrawRun(onTile, run, view, over) + run.size() / kPlacesALook;
+                       });
+    return work;
+}
+
+std::size_t CPlanView::DrawSquare(QImage& image, double scale, std::int64_t x, std::int64_t y,
+                                  int square) const {
+    static_assert(kSquaresAcross * kSquaresAcross == kSquaresATile);
+    const ChartTransform view = TileView(scale, x, y);
+    const int left = (square % kSquaresAcross) * kSquarePixels;
+    const int top = (square / kSquaresAcross) * kSquarePixels;
+    // The square drawn on a tile of its own and taken from it alone: the stretches are those
+    // the whole tile draws, each cut to what passes over the square, so the square's pixels
+    // come out as the whole tile drawn at once has them. Fixes that came since the tile was
+    // begun, drawn on it already, are drawn afresh with the rest.
+    const PlaneBox box = Around(view, left, top, kSquarePixels);
+    QImage whole(kTilePixels, kTilePixels, QImage::Format_RGB32);
+    const std::size_t work = DrawTile(whole, view, box);
+    for (int row = top; row < top + kSquarePixels; ++row) {
+        std::memcpy(image.scanLine(row) + left * 4, whole.constScanLine(row) + left * 4,
+                    kSquarePixels * 4);
+    }
+    return work;
 }
 
 std::size_t CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> run,

@@ -141,9 +141,12 @@ class CPlanView : public QWidget {
     // Draws missing tiles onto the layer, nearest the middle first, until the paint's share of
     // work is spent.
     void DrawMissingTiles();
-    // Tile (x, y) at a scale afresh: the water, the grid and the track. Returns the places of
-    // the track it drew.
-    std::size_t DrawTile(QImage& image, double scale, std::int64_t x, std::int64_t y) const;
+    // A tile afresh as view places it: the water, the grid and what of the track passes over
+    // the box. Returns the work it took, as a paint's share counts it.
+    std::size_t DrawTile(QImage& image, const ChartTransform& view, const PlaneBox& over) const;
+    // One square of tile (x, y) at a scale afresh, the squares counted row by row.
+    std::size_t DrawSquare(QImage& image, double scale, std::int64_t x, std::int64_t y,
+                           int square) const;
     // The fixes that came since onto the tiles held; every tile goes when the track was laid
     // anew, its colours changed or the grid's spacing did.
     void UpdateTiles(const QColor& water, double gridSpacingX, double gridSpacingY);
@@ -236,6 +239,8 @@ class CPlanView : public QWidget {
         std::int64_t left = 0;
         std::int64_t top = 0;
         std::vector<std::pair<std::int64_t, std::int64_t>> missing;
+        // The picture before the last, its room reused for the next.
+        QImage aside;
     };
     TrackLayer m_layer;
     QTimer m_moving;
@@ -259,10 +264,12 @@ class CPlanView : public QWidget {
         std::int64_t y = 0;
         auto operator<=>(const TileKey&) const = default;
     };
+    static constexpr int kSquaresATile = 16;
     struct Tile {
         double scale = 0.0;  // the scale drawn at
         QImage image;
         std::uint64_t used = 0;
+        int squares = 0;  // drawn so far, row by row; the tile is whole at kSquaresATile
     };
     struct TileCache {
         std::map<TileKey, Tile> tiles;
@@ -278,7 +285,9 @@ class CPlanView : public QWidget {
     };
     TileCache m_tiles;
     // A tile's picture before its track: the water and the grid's lines.
-    QImage BlankTile(const ChartTransform& view) const;
+    void DrawBlank(QPainter& painter, const ChartTransform& view) const;
+    // The plane under a square of a tile's pixels and the casing's reach about it.
+    static PlaneBox Around(const ChartTransform& view, int left, int top, int side);
     // Where tile (x, y) at a scale lays the plane onto its pixels.
     static ChartTransform TileView(double scale, std::int64_t x, std::int64_t y);
 };

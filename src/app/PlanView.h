@@ -251,10 +251,11 @@ class CPlanView : public QWidget {
     // The track drawn onto square tiles of the chart at the scales it was shown at, at the
     // detail a pixel shows, kept while the track, its colours and the water stay, and brought
     // up to date fix by fix. A paint at a new view puts the tiles in view together, drawing
-    // only those not held yet: zooming back and forth and panning over a day's survey costs
-    // what the screen shows, not every fix of the lines run over the area. Every tile holds
-    // the water and the grid too, so a paint costs the same over open water as over a day's
-    // lines.
+    // only those not held yet, and of those only a share: the paints after it draw the rest,
+    // the old picture standing in for them meanwhile. Zooming back and forth and panning over
+    // a day's survey costs what the screen shows, and no paint costs more however often the
+    // day's lines cross the area. Every tile holds the water and the grid too, so a paint
+    // costs the same over open water as over a day's lines.
     // A zoom in and out again may leave the scale a hair off what it was: tiles are kept by
     // the scale to a part in a billion, far below a pixel anywhere on the plane.
     static std::int64_t ScaleKey(double scale);

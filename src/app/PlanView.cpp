@@ -102,6 +102,12 @@ QPointF PixelAt(const ChartTransform& view, const TrackVertex& v) {
     return {at.x, at.y};
 }
 
+// Whether the stretch from a to b may pass over box.
+bool Over(const PlaneBox& box, const TrackVertex& a, const TrackVertex& b) {
+    return std::min(a.east, b.east) <= box.m_east && std::max(a.east, b.east) >= box.m_west &&
+           std::min(a.north, b.north) <= box.m_north && std::max(a.north, b.north) >= box.m_south;
+}
+
 bool SameView(const ChartTransform& a, const ChartTransform& b) {
     return a.Scale() == b.Scale() && a.Centre().east == b.Centre().east &&
            a.Centre().north == b.Centre().north && a.Width() == b.Width() &&
@@ -681,27 +687,36 @@ void CPlanView::DrawMissingTiles() {
     TileCache& cache = m_tiles;
     const double scale = layer.view.Scale();
     QPainter onLayer(&layer.image);
-    // At least one square, so the chart is drawn whole in the end however dense the track.
+    // At least one square, so the chart is drawn whole in the end however dense the track;
+    // past that, none that would take the paint past its share.
     std::size_t work = 0;
+    auto room = [&work](std::size_t more) { return work == 0 || work + more <= kWorkAPaint; };
     while (!layer.missing.empty() && work < kWorkAPaint) {
         const auto [x, y] = layer.missing.back();
-        auto [at, added] = cache.tiles.try_emplace({ScaleKey(scale), x, y});
-        Tile& held = at->second;
-        held.used = cache.paints;
-        if (added) {
-            held.scale = scale;
-            held.image = QImage(kTilePixels, kTilePixels, QImage::Format_RGB32);
-            const ChartTransform view = TileView(scale, x, y);
-            std::size_t places = 0;
-            m_track.ForEachRun(
-                PlanTrack::LevelFor(1.0 / scale), Around(view, 0, 0, kTilePixels),
-                [&places](std::span<const TrackVertex> run) { places += run.size(); });
+        const TileKey key{ScaleKey(scale), x, y};
+        const ChartTransform view = TileView(scale, x, y);
+        const PlaneBox whole = Around(view, 0, 0, kTilePixels);
+        auto found = cache.tiles.find(key);
+        if (found == cache.tiles.end()) {
+            Tile tile;
+            tile.scale = scale;
+            tile.image = QImage(kTilePixels, kTilePixels, QImage::Format_RGB32);
+            const std::size_t places = PlacesOver(view, whole);
             if (places <= kMostPlacesAtOnce) {
-                work += DrawTile(held.image, view, Around(view, 0, 0, kTilePixels));
-                held.squares = kSquaresATile;
+                if (!room(kWorkATile + places)) break;
+                work += DrawTile(tile.image, view, whole);
+                tile.squares = kSquaresATile;
             }
+            found = cache.tiles.emplace(key, std::move(tile)).first;
         }
-        while (held.squares < kSquaresATile && work < kWorkAPaint) {
+        Tile& held = found->second;
+        held.used = cache.paints;
+        while (held.squares < kSquaresATile) {
+            const int left = (held.squares % kSquaresAcross) * kSquarePixels;
+            const int top = (held.squares / kSquaresAcross) * kSquarePixels;
+            if (!room(kWorkATile + PlacesOver(view, Around(view, left, top, kSquarePixels)))) {
+                break;
+            }
             work += DrawSquare(held.image, scale, x, y, held.squares++);
         }
         // A tile goes onto the layer whole, so no square of water shows over the old picture.
@@ -711,6 +726,18 @@ void CPlanView::DrawMissingTiles() {
                           held.image);
         layer.missing.pop_back();
     }
+}
+
+std::size_t CPlanView::PlacesOver(const ChartTransform& view, const PlaneBox& box) const {
+    std::size_t places = 0;
+    m_track.ForEachRun(PlanTrack::LevelFor(1.0 / view.Scale()), Around(view, 0, 0, kTilePixels),
+                       [&](std::span<const TrackVertex> run) {
+                           for (std::size_t i = 1; i < run.size(); ++i) {
+                               if (Over(box, run[i - 1], run[i])) ++places;
+                           }
+                           places += run.size() / kPlacesALook;
+                       });
+    return places;
 }
 
 PlaneBox CPlanView::Around(const ChartTransform& view, int left, int top, int side) {
@@ -772,17 +799,12 @@ std::size_t CPlanView::DrawRun(QPainter& painter, std::span<const TrackVertex> r
     // the tile many times costs what crosses it, not all it runs elsewhere. The pieces that
     // do go into one path for the casing and one for each colour, so where the line crosses
     // itself the tile is drawn as if it were drawn whole.
-    auto over = [&box](const TrackVertex& a, const TrackVertex& b) {
-        return std::min(a.east, b.east) <= box.m_east && std::max(a.east, b.east) >= box.m_west &&
-               std::min(a.north, b.north) <= box.m_north &&
-               std::max(a.north, b.north) >= box.m_south;
-    };
     std::vector<bool> drawn(run.size(), false);  // the stretch into place i is drawn
     std::vector<QPointF> pixels(run.size());
     QPainterPath casing;
     std::size_t places = 0;
     for (std::size_t i = 1; i < run.size(); ++i) {
-        if (!over(run[i - 1], run[i])) continue;
+        if (!Over(box, run[i - 1], run[i])) continue;
         drawn[i] = true;
         if (!drawn[i - 1]) {
             pixels[i - 1] = PixelAt(view, run[i - 1]);

@@ -287,6 +287,9 @@ class CPlanView : public QWidget {
     TileCache m_tiles;
     // A tile's picture before its track: the water and the grid's lines.
     void DrawBlank(QPainter& painter, const ChartTransform& view) const;
+    // About the work a tile at view takes to draw what of the track passes over box: the
+    // stretches and places it looks at.
+    std::size_t PlacesOver(const ChartTransform& view, const PlaneBox& box) const;
     // The plane under a square of a tile's pixels and the casing's reach about it.
     static PlaneBox Around(const ChartTransform& view, int left, int top, int side);
     // Where tile (x, y) at a scale lays the plane onto its pixels.

@@ -512,7 +512,14 @@ class LiveWindowTest : public QObject {
         QCOMPARE(pane->Image().pixel(newest, pane->height() / 10), Palette(kWaterColour));
         QCOMPARE(pane->Image().pixel(newest, pane->height() * 77 / 100), Palette(3));
         QCOMPARE(pane->Image().pixel(newest - 1, pane->height() / 3), Palette(kWaterColour));
-        QVERIFY(noData(newest - 2));
+        // Left of the columns sampled since the sounding came (the window's own frame timer
+        // may have sampled some while the test waited) lies the outage, not a seabed.
+        int before = newest - 2;
+        while (before > newest - 12 &&
+               pane->Image().pixel(before, pane->height() / 3) == Palette(kWaterColour)) {
+            --before;
+        }
+        QVERIFY(noData(before));
 
         // Turned off by the surveyor: blank again.
         m_frame->Action(cmd::kEchoConnect)->trigger();

@@ -511,10 +511,10 @@ class LiveWindowTest : public QObject {
         pane->repaint();
         QCOMPARE(pane->Image().pixel(newest, pane->height() / 10), Palette(kWaterColour));
         QCOMPARE(pane->Image().pixel(newest, pane->height() * 77 / 100), Palette(3));
-        QCOMPARE(pane->Image().pixel(newest - 1, pane->height() / 3), Palette(kWaterColour));
-        // Left of the columns sampled since the sounding came (the window's own frame timer
-        // may have sampled some while the test waited) lies the outage, not a seabed.
-        int before = newest - 2;
+        // Left of the columns sampled since the sounding came (one or more: the window's own
+        // frame timer may have sampled some while the test waited) lies the outage, not a
+        // seabed.
+        int before = newest - 1;
         while (before > newest - 12 &&
                pane->Image().pixel(before, pane->height() / 3) == Palette(kWaterColour)) {
             --before;

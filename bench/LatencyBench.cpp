@@ -10,7 +10,8 @@
 // plain poll-read reference, the logger sending datagrams only (as the references do), and the
 // logger logging to a file as on the boat. At the end, a table gives each reader's figures as
 // ratios to its canonical reference's; "(busiest)" compares the CPU time of the process's
-// busiest thread alone, in the logger its reader, without the frame's heartbeat.
+// busiest thread alone, in the logger its reader, without the frame's heartbeat; "(median)" the
+// median of the CPU time each line took, which the host's rare millisecond spikes leave alone.
 // PELMLOG_BENCH_HEADLESS names another pelmlog-headless to measure (an older build, say); datagrams
 // go to 127.0.0.1 only.
 #include <arpa/inet.h>
@@ -305,8 +306,11 @@ struct Counts {
 
 // threadCpu: the CPU time of the process's busiest thread, in a logger its reader; the rest of
 // cpu is its other threads' (the frame's heartbeat).
+// cpuMedian: the median of the CPU time over each line, for paced runs. On a virtual machine a
+// few lines of either process are charged milliseconds the host took (the same spikes in both);
+// the median is the figure those leave alone.
 struct Figures {
-    double p50 = 0, p99 = 0, cpu = 0, threadCpu = 0, reads = 0, switches = 0;
+    double p50 = 0, p99 = 0, cpu = 0, threadCpu = 0, reads = 0, switches = 0, cpuMedian = 0;
 };
 
 // Figures of each paced run by its name, for the table of ratios at the end.
@@ -315,19 +319,24 @@ std::map<std::string, Figures>& Results() {
     return results;
 }
 
+// The value below which share of the values lie; the values are sorted.
+double Percentile(const std::vector<double>& sorted, double share) {
+    if (sorted.empty()) return 0;
+    return sorted[std::min(sorted.size() - 1,
+                           static_cast<std::size_t>(share * static_cast<double>(sorted.size())))];
+}
+
 // Latency percentiles and per-line counts of one process over a run of lines.
-Figures FiguresOf(std::vector<double> latencies, const Counts& before, const Counts& after) {
+Figures FiguresOf(std::vector<double> latencies, const Counts& before, const Counts& after,
+                  std::vector<double> lineCpuUs = {}) {
     Figures f;
     if (latencies.empty()) return f;
     std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double share) {
-        return latencies[std::min(
-            latencies.size() - 1,
-            static_cast<std::size_t>(share * static_cast<double>(latencies.size())))];
-    };
+    std::sort(lineCpuUs.begin(), lineCpuUs.end());
     const double lines = static_cast<double>(latencies.size());
-    f.p50 = at(0.50);
-    f.p99 = at(0.99);
+    f.p50 = Percentile(latencies, 0.50);
+    f.p99 = Percentile(latencies, 0.99);
+    f.cpuMedian = Percentile(lineCpuUs, 0.50);
     f.cpu = static_cast<double>(after.cpuNs - before.cpuNs) / 1e3 / lines;
     long long busiest = 0;
     for (const auto& [thread, ns] : after.threadCpuNs) {
@@ -397,6 +406,9 @@ struct Paced {
     Listener listener;
     Subject subject;
     std::vector<double> latencies;
+    // The process's CPU time over each line, from one line's datagram to the next's.
+    std::vector<double> lineCpuUs;
+    long long cpuNs = 0;
     Counts before;
 };
 
@@ -417,6 +429,9 @@ bool PaceLine(Paced& to, Clock::time_point lineStart, std::chrono::nanoseconds b
     if (!to.listener.Receive(2000)) return false;
     const std::chrono::duration<double, std::micro> took = Clock::now() - lineFeed;
     to.latencies.push_back(took.count());
+    const long long cpuNs = CpuNs(to.subject.Pid());
+    to.lineCpuUs.push_back(static_cast<double>(cpuNs - to.cpuNs) / 1e3);
+    to.cpuNs = cpuNs;
     return true;
 }
 
@@ -445,6 +460,8 @@ void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPer
     const auto period = std::chrono::nanoseconds(1000000000LL / linesPerSecond);
     canonical.before = Counts::Of(canonical.subject.Pid());
     tested.before = Counts::Of(tested.subject.Pid());
+    canonical.cpuNs = canonical.before.cpuNs;
+    tested.cpuNs = tested.before.cpuNs;
     // Bytes written more than half a byte time late: the pacing's own quality under load.
     long late = 0;
     auto lineStart = Clock::now() + period;
@@ -457,9 +474,10 @@ void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPer
         state.SetIterationTime(tested.latencies.back() / 1e6);
         lineStart += period;
     }
-    const Figures t = FiguresOf(tested.latencies, tested.before, Counts::Of(tested.subject.Pid()));
-    const Figures c =
-        FiguresOf(canonical.latencies, canonical.before, Counts::Of(canonical.subject.Pid()));
+    const Figures t = FiguresOf(tested.latencies, tested.before, Counts::Of(tested.subject.Pid()),
+                                tested.lineCpuUs);
+    const Figures c = FiguresOf(canonical.latencies, canonical.before,
+                                Counts::Of(canonical.subject.Pid()), canonical.lineCpuUs);
     if (tested.latencies.empty()) return;
     Report(state, t);
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
@@ -467,6 +485,7 @@ void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPer
     state.counters["ref_cpu_us_per_line"] = c.cpu;
     state.counters["p50_ratio"] = ratio(t.p50, c.p50);
     state.counters["cpu_ratio"] = ratio(t.cpu, c.cpu);
+    state.counters["line_cpu_median_ratio"] = ratio(t.cpuMedian, c.cpuMedian);
     state.counters["late_bytes_pct"] =
         100.0 * static_cast<double>(late) /
         static_cast<double>(2 * std::char_traits<char>::length(kLine) * tested.latencies.size());
@@ -521,8 +540,9 @@ void RegisterPaced() {
 // Each reader's figures over those of the canonical reference that ran beside it.
 void PrintRatios() {
     std::printf("\nover the canonical reference that ran beside it; then its own counts:\n");
-    std::printf("%-7s %-22s %6s %6s %9s %11s %11s %10s %11s %10s\n", "pace", "reader", "p50", "p99",
-                "cpu/line", "(busiest)", "reads/line", "vcsw/line", "reads/line", "vcsw/line");
+    std::printf("%-7s %-22s %6s %6s %9s %11s %11s %11s %10s %11s %10s\n", "pace", "reader", "p50",
+                "p99", "cpu/line", "(busiest)", "(median)", "reads/line", "vcsw/line", "reads/line",
+                "vcsw/line");
     for (const Pace& pace : kPaces) {
         for (const ReaderName& r : kReaders) {
             const std::string name = std::string("Paced") + pace.name + "/" + r.name;
@@ -532,11 +552,11 @@ void PrintRatios() {
             const Figures& t = tested->second;
             const Figures& c = canonical->second;
             const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-7s %-22s %6.2f %6.2f %9.2f %11.2f %11.2f %10.2f %11.2f %10.2f\n",
+            std::printf("%-7s %-22s %6.2f %6.2f %9.2f %11.2f %11.2f %11.2f %10.2f %11.2f %10.2f\n",
                         pace.name, r.name, ratio(t.p50, c.p50), ratio(t.p99, c.p99),
                         ratio(t.cpu, c.cpu), ratio(t.threadCpu, c.threadCpu),
-                        ratio(t.reads, c.reads), ratio(t.switches, c.switches), t.reads,
-                        t.switches);
+                        ratio(t.cpuMedian, c.cpuMedian), ratio(t.reads, c.reads),
+                        ratio(t.switches, c.switches), t.reads, t.switches);
         }
     }
 }

@@ -15,8 +15,10 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "platform/RemainingTime.h"
+#include "posix/ReaderAlarm.h"
 #include "posix/SerialTermios.h"
 #include "system/ErrorText.h"
 
@@ -29,6 +31,9 @@ using SteadyClock = std::chrono::steady_clock;
 // In line mode the system shows nothing of a line before its line feed: a reader that has had
 // none for this long looks at what is held back, so a line that never ends is still cut.
 constexpr auto kQuietLook = std::chrono::seconds(1);
+// A reader about to sleep in a read misses the wake Close sends it: Close sends it again after
+// this long.
+constexpr auto kWakeAgain = std::chrono::milliseconds(2);
 
 class PosixSerialDevice final : public SerialDevice {
   public:
@@ -52,18 +57,28 @@ class PosixSerialDevice final : public SerialDevice {
     // Holds the port open for one reader call: Close wakes the call and waits for it to end
     // before the descriptors go, so no call ever uses a released or reused descriptor. The
     // port is open while it has its wake-up pipe; its tty is -1 while a lost device is away.
+    // A call that may sleep in a read (line mode) names its thread, for Close to wake it.
     class Use {
       public:
-        explicit Use(PosixSerialDevice& device) : m_device(device) {
+        explicit Use(PosixSerialDevice& device, bool maySleepInRead = false) : m_device(device) {
+            m_sleeper = maySleepInRead && ReaderAlarm::PrepareThread();
             std::lock_guard lock(device.m_mutex);
             if (device.m_wakeRead < 0 || device.m_closing) return;
             m_fd = device.m_fd;
             m_wakeFd = device.m_wakeRead;
             ++device.m_users;
+            if (m_sleeper) device.m_sleepers.push_back(::pthread_self());
         }
         ~Use() {
             if (m_wakeFd < 0) return;
             std::lock_guard lock(m_device.m_mutex);
+            if (m_sleeper) {
+                auto& sleepers = m_device.m_sleepers;
+                const auto self = std::find_if(sleepers.begin(), sleepers.end(), [](pthread_t t) {
+                    return ::pthread_equal(t, ::pthread_self()) != 0;
+                });
+                if (self != sleepers.end()) sleepers.erase(self);
+            }
             if (--m_device.m_users == 0) m_device.m_usersGone.notify_all();
         }
         Use(const Use&) = delete;
@@ -76,6 +91,7 @@ class PosixSerialDevice final : public SerialDevice {
         PosixSerialDevice& m_device;
         int m_fd = -1;
         int m_wakeFd = -1;
+        bool m_sleeper = false;
     };
 
     // On Linux a poll on the tty reports input only once VMIN bytes are queued, so the reader
@@ -85,11 +101,22 @@ class PosixSerialDevice final : public SerialDevice {
     // for WaitForBytes), or whole lines (ReadToLineEnd), where the system wakes the reader once
     // a line, at its line feed. Starts in byte mode.
     void TakeModes(int fd, const PortSettings& settings);
-    // Puts the tty in line or byte mode; false when it refuses.
+    // Puts the tty in line or byte mode; false when it refuses. In line mode its reads sleep
+    // until a line has come (where the alarm can wake them), in byte mode they never do.
     bool SetLineMode(int fd, bool line);
-    // Takes what a read gives without waiting: the bytes, 0 for none, -1 when the read failed
-    // (the device marked lost when it went away).
+    // Takes what a read gives: the bytes, 0 for none, -1 when the read failed (the device
+    // marked lost when it went away) or the port is closing.
     int ReadNow(int fd, char* into, int size);
+    // What a read's result means, as ReadNow gives it.
+    int ReadOutcome(int fd, ssize_t got);
+    // The reader's wait in line mode: sleeps in the read itself, which the system ends at a
+    // line feed; the alarm or Close ends it early. As ReadNow, 0 when woken without bytes.
+    int SleepInRead(int fd, char* into, int size);
+    // Sleeps in poll until bytes come, the port closes or wakeAt passes, then takes them; as
+    // ReadNow.
+    int PollThenRead(const Use& use, char* into, int size, SteadyClock::time_point wakeAt);
+    // ReadToLineEnd's wait for a line, limit already within size.
+    int TakeLine(const Use& use, char* into, int size, int limit, int timeoutMs);
     // When a line with limitLeft bytes still to go could have reached its limit.
     SteadyClock::time_point LookAtLimit(int limitLeft) const;
     // Sleeps on the wake-up pipe alone; true when Close has begun.
@@ -108,8 +135,13 @@ class PosixSerialDevice final : public SerialDevice {
     int m_fd = -1;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
-    bool m_closing = false;
+    // Set under m_mutex; read also by a reader woken from its read.
+    std::atomic<bool> m_closing{false};
     int m_users = 0;
+    // Threads of the calls under way that may sleep in a read.
+    std::vector<pthread_t> m_sleepers;
+    // Wakes the reader from a read in line mode; the reader's alone.
+    ReaderAlarm m_alarm;
     // Reader-side state of the open tty.
     std::atomic<bool> m_hungUp{false};
     // The tty's modes (see TakeModes); m_byteMode's VMIN is the wake count set now.
@@ -117,6 +149,8 @@ class PosixSerialDevice final : public SerialDevice {
     termios m_byteMode{};
     termios m_lineMode{};
     std::atomic<bool> m_inLineMode{false};
+    // Whether reads sleep: in line mode, where the alarm can wake them.
+    bool m_readsSleep = false;
     // False once the tty refused line mode: its reader then wakes for the bytes as they come.
     bool m_lineModeWorks = true;
     long long m_characterNs = 0;
@@ -265,6 +299,7 @@ void PosixSerialDevice::TakeModes(int fd, const PortSettings& settings) {
     ::tcgetattr(fd, &m_byteMode);
     m_lineMode = LineModeOf(m_byteMode);
     m_inLineMode = false;
+    m_readsSleep = false;
     m_lineModeWorks = true;
     int rate = LineRate(fd);
     if (rate <= 0) rate = BaudRateForIndex(settings.m_baudIndex);
@@ -277,6 +312,13 @@ bool PosixSerialDevice::SetLineMode(int fd, bool line) {
     if (m_inLineMode == line) return true;
     if (::tcsetattr(fd, TCSANOW, line ? &m_lineMode : &m_byteMode) != 0) return false;
     m_inLineMode = line;
+    // A poll before each line's read would cost as much again as the read: in line mode the
+    // reader sleeps in the read itself.
+    const int flags = ::fcntl(fd, F_GETFL);
+    const int wanted = line && ReaderAlarm::kAvailable ? flags & ~O_NONBLOCK : flags | O_NONBLOCK;
+    if (flags >= 0 && (wanted == flags || ::fcntl(fd, F_SETFL, wanted) == 0)) {
+        m_readsSleep = (wanted & O_NONBLOCK) == 0;
+    }
     return true;
 }
 
@@ -313,8 +355,9 @@ void PosixSerialDevice::SetWakeCount(int fd, int count) {
 
 bool PosixSerialDevice::SleepUntilClosed(int wakeFd, int timeoutMs) {
     pollfd wake{wakeFd, POLLIN, 0};
+    const auto start = SteadyClock::now();
     while (true) {
-        const int ready = ::poll(&wake, 1, timeoutMs);
+        const int ready = ::poll(&wake, 1, RemainingMs(timeoutMs, start));
         if (ready >= 0 || errno != EINTR) return ready > 0;
     }
 }
@@ -367,27 +410,35 @@ int PosixSerialDevice::WaitForBytes(int minimum, int timeoutMs) {
 int PosixSerialDevice::ReadNow(int fd, char* into, int size) {
     while (true) {
         const ssize_t got = ::read(fd, into, static_cast<std::size_t>(size));
-        if (got > 0) return static_cast<int>(got);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-        if (got == 0) {
-            // End of file on a tty: the other end hung up. In line mode a read also gives
-            // nothing for a NUL that ended the bytes queued when the mode changed; the tty
-            // then is still there.
-            pollfd tty{fd, POLLIN, 0};
-            if (::poll(&tty, 1, 0) >= 0 && (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
-                return 0;
-            }
-            m_hungUp = true;
-            return -1;
+        if (got < 0 && errno == EINTR) {
+            // Woken by Close, or by an alarm meant for another wait.
+            if (m_closing) return -1;
+            continue;
         }
-        if (errno == EIO) m_hungUp = true;
-        return -1;
+        return ReadOutcome(fd, got);
     }
 }
 
+int PosixSerialDevice::ReadOutcome(int fd, ssize_t got) {
+    if (got > 0) return static_cast<int>(got);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    if (got == 0) {
+        // End of file on a tty: the other end hung up. In line mode a read also gives nothing
+        // for a NUL that ended the bytes queued when the mode changed; the tty then is still
+        // there.
+        pollfd tty{fd, POLLIN, 0};
+        if (::poll(&tty, 1, 0) >= 0 && (tty.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0) {
+            return 0;
+        }
+        m_hungUp = true;
+        return -1;
+    }
+    if (errno == EIO) m_hungUp = true;
+    return -1;
+}
+
 int PosixSerialDevice::Read(char* into, int size) {
-    Use use(*this);
+    Use use(*this, true);
     if (!use || m_hungUp || size <= 0) return 0;
     while (true) {
         const int got = ReadNow(use.Fd(), into, size);
@@ -414,13 +465,52 @@ SteadyClock::time_point PosixSerialDevice::LookAtLimit(int limitLeft) const {
            std::chrono::nanoseconds((std::max(limitLeft, 0) + 1LL) * m_characterNs);
 }
 
+int PosixSerialDevice::SleepInRead(int fd, char* into, int size) {
+    if (m_closing) return -1;
+    const ssize_t got = ::read(fd, into, static_cast<std::size_t>(size));
+    if (got < 0 && errno == EINTR) return m_closing ? -1 : 0;
+    return ReadOutcome(fd, got);
+}
+
+int PosixSerialDevice::PollThenRead(const Use& use, char* into, int size,
+                                    SteadyClock::time_point wakeAt) {
+    int waitMs = -1;
+    if (wakeAt != SteadyClock::time_point::max()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(wakeAt - SteadyClock::now()).count();
+        waitMs = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
+    }
+    pollfd fds[2] = {{use.Fd(), POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
+    if (::poll(fds, 2, waitMs) < 0) {
+        if (errno == EINTR) return 0;
+        m_hungUp = true;
+        return -1;
+    }
+    if (fds[1].revents != 0) return -1;
+    if ((fds[0].revents & POLLIN) != 0) return ReadNow(use.Fd(), into, size);
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        m_hungUp = true;
+        return -1;
+    }
+    return 0;
+}
+
 int PosixSerialDevice::ReadToLineEnd(char* into, int size, int limit, int timeoutMs) {
-    Use use(*this);
+    Use use(*this, true);
     if (!use || m_hungUp) return -1;
     if (size <= 0) return 0;
-    limit = std::clamp(limit, 1, size);
+    const int taken = TakeLine(use, into, size, std::clamp(limit, 1, size), timeoutMs);
+    // After a line the reader is soon back, and the alarm set for its next wait most often
+    // stands. Otherwise it waits elsewhere for a while (a lost device, a quiet port): the alarm
+    // must not ring there.
+    if (taken <= 0) m_alarm.Silence();
+    return taken;
+}
+
+int PosixSerialDevice::TakeLine(const Use& use, char* into, int size, int limit, int timeoutMs) {
     const int fd = use.Fd();
-    const auto start = SteadyClock::now();
+    const auto giveUpAt = timeoutMs < 0 ? SteadyClock::time_point::max()
+                                        : SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     const auto quiet = [&] {
         return std::max(SteadyClock::now() + kQuietLook, LookAtLimit(limit));
     };
@@ -447,34 +537,15 @@ int PosixSerialDevice::ReadToLineEnd(char* into, int size, int limit, int timeou
         // A tty without line mode wakes for the bytes as they come, as plain reads do.
         if (!holding) SetWakeCount(fd, 1);
 
-        const int remaining = RemainingMs(timeoutMs, start);
-        if (remaining == 0) return taken;
-        int wait = remaining;
-        if (holding) {
-            const auto untilLook =
-                std::chrono::ceil<std::chrono::milliseconds>(m_lookAt - SteadyClock::now()).count();
-            const int lookMs = static_cast<int>(
-                std::clamp<long long>(untilLook, 0, std::numeric_limits<int>::max()));
-            wait = remaining < 0 ? lookMs : std::min(remaining, lookMs);
-        }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {use.WakeFd(), POLLIN, 0}};
-        if (::poll(fds, 2, wait) < 0) {
-            if (errno == EINTR) continue;
-            m_hungUp = true;
-            return -1;
-        }
-        if (fds[1].revents != 0) return -1;
-        if ((fds[0].revents & POLLIN) != 0) {
-            const int got = ReadNow(fd, into + taken, size - taken);
-            if (got < 0) return -1;
-            if (got > 0 && take(got)) return taken;
-            continue;
-        }
-        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            m_hungUp = true;
-            return -1;
-        }
-        if (!holding || SteadyClock::now() < m_lookAt) continue;
+        const auto now = SteadyClock::now();
+        if (now >= giveUpAt) return taken;
+        const auto wakeAt = holding ? std::min(giveUpAt, m_lookAt) : giveUpAt;
+        const bool sleep = holding && m_readsSleep && wakeAt > now && m_alarm.WakeBy(wakeAt);
+        const int got = sleep ? SleepInRead(fd, into + taken, size - taken)
+                              : PollThenRead(use, into + taken, size - taken, wakeAt);
+        if (got < 0) return -1;
+        if (got > 0 && take(got)) return taken;
+        if (got > 0 || !holding || SteadyClock::now() < m_lookAt) continue;
 
         // The look: byte mode shows every byte held back; line mode follows at the loop's top.
         // A tty that cannot leave line mode has failed: it is taken as gone, to be opened
@@ -483,10 +554,10 @@ int PosixSerialDevice::ReadToLineEnd(char* into, int size, int limit, int timeou
             m_hungUp = true;
             return -1;
         }
-        const int got = ReadNow(fd, into + taken, size - taken);
-        if (got < 0) return -1;
-        if (got > 0 && take(got)) return taken;
-        if (got == 0) m_lookAt = quiet();
+        const int held = ReadNow(fd, into + taken, size - taken);
+        if (held < 0) return -1;
+        if (held > 0 && take(held)) return taken;
+        if (held == 0) m_lookAt = quiet();
     }
 }
 
@@ -501,7 +572,10 @@ void PosixSerialDevice::Close() {
     m_closing = true;
     const char wake = 1;
     [[maybe_unused]] const ssize_t sent = ::write(m_wakeWrite, &wake, 1);
-    m_usersGone.wait(lock, [this] { return m_users == 0; });
+    while (m_users > 0) {
+        for (const pthread_t reader : m_sleepers) ReaderAlarm::Wake(reader);
+        m_usersGone.wait_for(lock, kWakeAgain);
+    }
     ReleaseLocked();
 }
 
@@ -511,6 +585,7 @@ void PosixSerialDevice::ReleaseLocked() {
     ReleaseTty(m_fd);
     CloseQuietly(m_wakeRead);
     CloseQuietly(m_wakeWrite);
+    m_alarm.Release();
     m_closing = false;
 }
 

@@ -164,6 +164,26 @@ TEST_F(PtyPort, CloseReleasesABlockedReaderAtOnce) {
     EXPECT_EQ(wait.wait_for(kHangGuard), std::future_status::ready);
 }
 
+// The reader sleeps in the read itself between lines: a close at any moment of its wait, just
+// before the read as well as in it, ends the wait.
+TEST_F(PtyPort, CloseReleasesAReaderAtAnyMomentOfItsWait) {
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(testing::Message() << "close " << i);
+        if (i > 0) {
+            port.m_port = 3;
+            ASSERT_TRUE(port.Open());
+        }
+        auto wait = std::async(std::launch::async, [this] {
+            port.WaitForLine();
+            return port.ReadLine();
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(i % 8 * 250));
+        port.Close();
+        ASSERT_EQ(wait.wait_for(kHangGuard), std::future_status::ready);
+        EXPECT_EQ(wait.get(), "");
+    }
+}
+
 TEST_F(PtyPort, AnInstrumentThatGoesAwayLeavesThePortSilentUntilClosed) {
     Arrive("12.3");
     pty.Hangup();
@@ -236,6 +256,24 @@ TEST_F(SleepingPtyPort, ALineThatNeverEndsIsCutAtTheLimitAndCountedOnce) {
         EXPECT_EQ(line, "4.56");
         EXPECT_EQ(port.TakeOverlongLines(), 0);
     }
+}
+
+// A wait with a time-out (the GPS reader's) ends when it runs out, with nothing, and a line that
+// comes first ends it sooner.
+TEST_F(SleepingPtyPort, ATimedWaitEndsWhenItRunsOutOrALineComes) {
+    for (int i = 0; i < 3; ++i) {
+        auto quiet = std::async(std::launch::async, [this] { port.WaitForLine(30); });
+        ASSERT_EQ(quiet.wait_for(kHangGuard), std::future_status::ready);
+        EXPECT_EQ(port.BytesQueued(), 0);
+    }
+    auto line = std::async(std::launch::async, [this] {
+        port.WaitForLine(static_cast<int>(std::chrono::milliseconds(kHangGuard).count()));
+        return port.ReadLine();
+    });
+    std::this_thread::sleep_for(20ms);
+    pty.Send("$SDDBT,7.25,M\r\n");
+    ASSERT_EQ(line.wait_for(kHangGuard / 2), std::future_status::ready);
+    EXPECT_EQ(line.get(), "$SDDBT,7.25,M");
 }
 
 // The half of a line held back for its line feed goes with a purge; what arrives after it is

@@ -73,6 +73,18 @@ bool TakeCoordinates(const std::vector<std::string_view>& fields, LinePlan& plan
     return false;
 }
 
+// The decimals a plan file keeps: a millimetre on a grid, about a tenth of one in degrees.
+int SavedDecimals(bool geographic) {
+    return geographic ? 9 : 3;
+}
+
+// A coordinate as the plan file holds it once saved, so a plan read back is the plan read.
+double AsSaved(double value, bool geographic) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", SavedDecimals(geographic), value);
+    return std::strtod(text, nullptr);
+}
+
 }  // namespace
 
 std::optional<int> LinePlan::Find(std::string_view name) const {
@@ -154,6 +166,8 @@ std::optional<LinePlan> ParseLinePlan(std::string_view text, std::string& error)
             return fail(plan.geographic ? "a longitude lies within ±180 and a latitude within ±90"
                                         : "a grid position lies within ±1e9 m");
         }
+        // Ends closer than the file keeps would be one point once the plan is saved.
+        for (double* value : values) *value = AsSaved(*value, plan.geographic);
         if (line.start.x == line.end.x && line.start.y == line.end.y) {
             return fail("line " + line.name + " starts where it ends");
         }
@@ -177,11 +191,12 @@ std::string FormatLinePlan(const LinePlan& plan) {
                                        : "coordinates,grid\n";
     text += kLinePlanHeader;
     text += '\n';
-    const char* format = plan.geographic ? "%s,%.9f,%.9f,%.9f,%.9f\n" : "%s,%.3f,%.3f,%.3f,%.3f\n";
+    const int decimals = SavedDecimals(plan.geographic);
     for (const SurveyLine& line : plan.lines) {
         char buffer[256];
-        std::snprintf(buffer, sizeof buffer, format, line.name.c_str(), line.start.x, line.start.y,
-                      line.end.x, line.end.y);
+        std::snprintf(buffer, sizeof buffer, "%s,%.*f,%.*f,%.*f,%.*f\n", line.name.c_str(),
+                      decimals, line.start.x, decimals, line.start.y, decimals, line.end.x,
+                      decimals, line.end.y);
         text += buffer;
     }
     return text;

@@ -63,6 +63,11 @@ TEST(SurveyLinesTest, RefusesEachFaultNamingItsLine) {
         {head + "L01,181,2,3,4\n",
          "line 3: a longitude lies within ±180 and a latitude within ±90."},
         {head + "L01,1,2,1,2\n", "line 3: line L01 starts where it ends."},
+        // Ends apart by less than the file keeps (a tenth of a millimetre in degrees, a
+        // millimetre on a grid) would be one point once the plan is saved.
+        {head + "L01,1,2,1.0000000004,2\n", "line 3: line L01 starts where it ends."},
+        {"coordinates,grid\nname,start_x,start_y,end_x,end_y\nL01,0,1e-9,0,0\n",
+         "line 3: line L01 starts where it ends."},
         {head + "L01,1,nan,3,4\n", "line 3: start y \"nan\" is not a number."},
     };
     for (const auto& c : cases) {

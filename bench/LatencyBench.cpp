@@ -6,14 +6,16 @@
 // Paced: each byte written alone at the time it takes on a serial line (10 bits a byte) at 9600
 // baud, 10 lines a second, and at 115200 baud, 50 lines a second. Each reader runs beside a
 // reference of its own whose tty is in canonical mode (the system wakes it once a line, at its
-// line feed), their lines taking turns, so both meet the machine's load alike. The readers: the
-// plain poll-read reference, the logger sending datagrams only (as the references do), and the
-// logger logging to a file as on the boat. At the end, a table gives each reader's figures as
-// ratios to its canonical reference's; "(busiest)" compares the CPU time of the process's
-// busiest thread alone, in the logger its reader, without the frame's heartbeat; "(median)" the
-// median of the CPU time each line took, which the host's rare millisecond spikes leave alone.
-// PELMLOG_BENCH_HEADLESS names another pelmlog-headless to measure (an older build, say); datagrams
-// go to 127.0.0.1 only.
+// line feed), their lines taking turns, so both meet the machine's load alike. The readers: a
+// control (see kReaders), the plain poll-read reference, the logger sending datagrams only (as
+// the references do), and the logger logging to a file as on the boat. At the end, a table gives
+// each reader's figures as ratios to its canonical reference's; "(busiest)" compares the CPU
+// time of the process's busiest thread alone, in the logger its reader, without the frame's
+// heartbeat; "(median)" the median of the CPU time each line took, which the host's rare
+// millisecond spikes leave alone. Where the processes land on a virtual machine's processors
+// moves a run's CPU ratios by as much as a third; run under "taskset -c 1" to put them all on one,
+// and take the latencies from a run without it. PELMLOG_BENCH_HEADLESS names another
+// pelmlog-headless to measure (an older build, say); datagrams go to 127.0.0.1 only.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -485,6 +487,8 @@ void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPer
     state.counters["ref_cpu_us_per_line"] = c.cpu;
     state.counters["p50_ratio"] = ratio(t.p50, c.p50);
     state.counters["cpu_ratio"] = ratio(t.cpu, c.cpu);
+    state.counters["line_cpu_median_us"] = t.cpuMedian;
+    state.counters["ref_line_cpu_median_us"] = c.cpuMedian;
     state.counters["line_cpu_median_ratio"] = ratio(t.cpuMedian, c.cpuMedian);
     state.counters["late_bytes_pct"] =
         100.0 * static_cast<double>(late) /
@@ -515,7 +519,10 @@ struct ReaderName {
     Reader reader;
     const char* name;
 };
+// The control is a second canonical reference in the tested reader's place: its ratios, 1.00 on
+// a quiet machine, show how far apart two runs of the same reader fall on this one.
 constexpr ReaderName kReaders[] = {
+    {Reader::Canonical, "CanonicalControl"},
     {Reader::Poll, "PollReference"},
     {Reader::Headless, "HeadlessLogger"},
     {Reader::HeadlessLogging, "HeadlessLoggerLogging"},

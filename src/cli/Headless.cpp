@@ -23,14 +23,16 @@
 #include "platform/SystemClock.h"
 #include "platform/UdpNetwork.h"
 #include "shell/MainFrameLogic.h"
-#include "system/HintQueue.h"
 
 namespace pelm {
 
 namespace {
 
-// Ticks of the frame run together at one wake while nothing needs them one by one.
-constexpr long kTicksPerQuietWake = 5;
+// Ticks of the frame run together at one wake while nothing needs them one by one: twice a
+// second while a surveyor watches the live view on a terminal or the status page, once a
+// second while nobody does (the view then writes at most a line a second anyway).
+constexpr long kTicksPerWatchedWake = 5;
+constexpr long kTicksPerUnwatchedWake = 10;
 
 // The frame's heartbeat on a plain thread; the counts pane is kept for the live view.
 class ConsoleFrame : public FrameWindow {
@@ -147,9 +149,9 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     LineStatusFeed lineStatus([&json](const std::string& line) { json.Queue(line); });
     SystemClock clock;
     UdpNetwork network;
-    HintQueue hints([](int) {}, nullptr);
-    CPelmDoc doc({ui, clock, network, MakeSerialDevice, [&hints](int hint) { hints.Post(hint); },
-                  MakeLogFile, options.json ? json.Listener() : nullptr});
+    // No view here takes hints: the frame's tick shows what changed.
+    CPelmDoc doc({ui, clock, network, MakeSerialDevice, nullptr, MakeLogFile,
+                  options.json ? json.Listener() : nullptr});
     if (!options.address.empty()) doc.SetDatagramAddress(options.address);
     if (options.nmeaDepth && !doc.OpenNmeaDepth(*options.nmeaDepth)) return 1;
     doc.OnNewDocument();
@@ -184,9 +186,12 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
     CMainFrameLogic frame(window);
     frame.OnCreate();
     // A wake costs the logger about what a line does. Without --json, whose lines wait for the
-    // tick, nothing here needs the frame sooner than twice a second: the ticks are run five at a
-    // wake, each keeping its count, so timeouts are judged at most 0.4 s late.
-    const long ticksPerWake = options.json ? 1 : kTicksPerQuietWake;
+    // tick, nothing here needs the frame every tick: the ticks are run together, each keeping
+    // its count, so timeouts (fifty seconds) are judged at most 0.9 s late and the log is still
+    // synced each second.
+    const long ticksPerWake = options.json              ? 1
+                              : terminal || options.web ? kTicksPerWatchedWake
+                                                        : kTicksPerUnwatchedWake;
     auto next = std::chrono::steady_clock::now();
     for (long tick = 0; options.ticks < 0 || tick < options.ticks;) {
         long due = window.m_periodMs == kNormalTickMs ? ticksPerWake : 1L;
@@ -195,7 +200,6 @@ int HeadlessMain(const std::vector<std::string>& args, std::ostream& out, std::o
         if (stop.WaitUntil(next)) break;
         frame.OnTimer(&doc, static_cast<int>(due));
         tick += due;
-        hints.Drain();
         if (options.json) portStatus.Poll(doc);
         if (options.json) lineStatus.Poll(doc);
         json.Flush();

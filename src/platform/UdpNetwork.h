@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "document/DatagramSocket.h"
 
@@ -19,8 +20,15 @@ class UdpDatagramSocket : public DatagramSocket {
     bool SendTo(std::string_view text, const std::string& address, int port) override;
 
   private:
+    // The address text as an IPv4 address in network order; false when it is none. The last
+    // text is kept read, so a sounding's send does not parse the same address again.
+    bool ParsedAddress(const std::string& address, std::uint32_t& parsed);
+
     // The system's socket handle; -1 when there is none.
     std::intptr_t m_socket = -1;
+    std::string m_addressText;
+    std::uint32_t m_address = 0;
+    bool m_addressValid = false;
 };
 
 // Readies the system's sockets once per process; false when they cannot be used, and the program

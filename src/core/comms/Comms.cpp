@@ -142,18 +142,15 @@ void CComms::WaitForDeviceToReturn() {
 int CComms::ReadToLineEnd(int timeoutMs) {
     const std::size_t had = m_buffer.size();
     const int limit = static_cast<int>(kLineBufferSize - std::min(had, kLineBufferSize - 1));
-    m_buffer.resize(had + kReadChunk);
-    const int got = m_device->ReadToLineEnd(m_buffer.data() + had, static_cast<int>(kReadChunk),
-                                            limit, timeoutMs);
-    m_buffer.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
+    const int got =
+        m_device->ReadToLineEnd(m_chunk.data(), static_cast<int>(m_chunk.size()), limit, timeoutMs);
+    if (got > 0) m_buffer.append(m_chunk.data(), static_cast<std::size_t>(got));
     return got;
 }
 
 bool CComms::ReadMore() {
-    const std::size_t had = m_buffer.size();
-    m_buffer.resize(had + kReadChunk);
-    const int got = m_device->Read(m_buffer.data() + had, static_cast<int>(kReadChunk));
-    m_buffer.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
+    const int got = m_device->Read(m_chunk.data(), static_cast<int>(m_chunk.size()));
+    if (got > 0) m_buffer.append(m_chunk.data(), static_cast<std::size_t>(got));
     return got > 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -114,6 +115,9 @@ class CComms {
     // Bytes read from the device and not yet framed into lines: the reader's alone, emptied
     // when the port opens and on Purge.
     std::string m_buffer;
+    // Where a read lands before its bytes join the buffer. Kept apart so that a line's read
+    // touches only the bytes it brings, not a whole chunk cleared first.
+    std::array<char, kReadChunk> m_chunk{};
     // The start of the buffer belongs to a line already too long, dropped up to its line feed.
     bool m_overlong = false;
     std::atomic<long> m_overlongLines{0};

@@ -29,8 +29,10 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 // In line mode the system shows nothing of a line before its line feed: a reader that has had
-// none for this long looks at what is held back, so a line that never ends is still cut.
-constexpr auto kQuietLook = std::chrono::seconds(1);
+// none for this long looks at what is held back, so a line that never ends is still cut. Twice
+// the gap between lines of the slowest instruments (one a second), so that a port whose lines
+// keep coming is not looked at, and its reader's alarm rings once in this time at most.
+constexpr auto kQuietLook = std::chrono::seconds(2);
 // A reader about to sleep in a read misses the wake Close sends it: Close sends it again after
 // this long.
 constexpr auto kWakeAgain = std::chrono::milliseconds(2);

@@ -54,12 +54,25 @@ bool UdpDatagramSocket::EnableBroadcast() {
                                        reinterpret_cast<const char*>(&on), sizeof on) == 0;
 }
 
+bool UdpDatagramSocket::ParsedAddress(const std::string& address, std::uint32_t& parsed) {
+    if (address != m_addressText) {
+        in_addr read{};
+        m_addressValid = inet_pton(AF_INET, address.c_str(), &read) == 1;
+        m_address = read.s_addr;
+        m_addressText = address;
+    }
+    parsed = m_address;
+    return m_addressValid;
+}
+
 bool UdpDatagramSocket::SendTo(std::string_view text, const std::string& address, int port) {
     if (m_socket < 0 || port <= 0 || port > 65535) return false;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<u_short>(port));
-    if (inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1) return false;
+    std::uint32_t parsed = 0;
+    if (!ParsedAddress(address, parsed)) return false;
+    to.sin_addr.s_addr = parsed;
     const int sent = sendto(Handle(m_socket), text.data(), static_cast<int>(text.size()), 0,
                             reinterpret_cast<const sockaddr*>(&to), sizeof to);
     return sent == static_cast<int>(text.size());

@@ -146,6 +146,27 @@ TEST(Datagram, ARefusedSendBeepsAndTheSoundingGoesOn) {
     EXPECT_TRUE(f.ui.messages.empty());
 }
 
+// The socket keeps the address it last read: a change must still reach the next sounding.
+TEST(Datagram, AChangedAddressTakesEffectAtTheNextSounding) {
+    LoopbackReceiver listener;
+    DocFixture f;
+    CPelmDoc& d = *f.doc;
+    d.CreateDgramSocket(listener.Port());
+    StateOf(d).m_sounder.m_sounderFormat = kAscii;
+    d.SetDatagramAddress("127.0.0.1");
+    d.OnDepthString("1.25");
+    EXPECT_EQ(listener.Receive(), std::optional<std::string>("0  1.25   0   0  0.00  0.0 100 0 0"));
+
+    d.SetDatagramAddress("not.an.address");
+    d.OnDepthString("2.50");
+    EXPECT_EQ(f.ui.beeps, std::vector<BeepKind>{BeepKind::Hand});
+
+    d.SetDatagramAddress("127.0.0.1");
+    d.OnDepthString("3.75");
+    EXPECT_EQ(listener.Receive(), std::optional<std::string>("0  3.75   0   0  0.00  0.0 100 0 0"));
+    EXPECT_EQ(f.ui.beeps.size(), 1U);
+}
+
 TEST(Datagram, ReplacingTheSocketWaitsForASendUnderWay) {
     LoopbackReceiver listener;
     DocFixture f;

@@ -7,6 +7,7 @@
 #include "display/ChartTransform.h"
 #include "display/LegGeometry.h"
 #include "display/XyzArray.h"
+#include "system/Calendar.h"
 
 namespace pelm {
 
@@ -21,16 +22,6 @@ constexpr std::size_t kRecentFixes = 64;
 StorePoint Store(LinePoint p, bool geographic) {
     if (!geographic) return {p.x, p.y};
     return {p.x / kDegreesPerStoreUnit, p.y / kDegreesPerStoreUnit};
-}
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
 
 }  // namespace
@@ -252,24 +243,15 @@ LineStatus LineLogger::Status() const {
 std::string IsoTimeText(std::int64_t ms) {
     const std::int64_t days = (ms >= 0 ? ms : ms - 86399999) / 86400000;
     std::int64_t rest = ms - days * 86400000;
-    // Civil date from days since 1970 (the inverse of DaysFromCivil).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+    const CivilDate date = CivilFromDays(days);
     const int hour = static_cast<int>(rest / 3600000);
     rest %= 3600000;
     const int minute = static_cast<int>(rest / 60000);
     rest %= 60000;
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                  static_cast<long long>(y), m, d, hour, minute, static_cast<int>(rest / 1000),
-                  static_cast<int>(rest % 1000));
+                  static_cast<long long>(date.year), date.month, date.day, hour, minute,
+                  static_cast<int>(rest / 1000), static_cast<int>(rest % 1000));
     return buffer;
 }
 

@@ -521,10 +521,11 @@ class LiveWindowTest : public QObject {
         }
         QVERIFY(noData(before));
 
-        // Turned off by the surveyor: blank again.
+        // Turned off by the surveyor: blank again. The sounder's reader, leaving whenever it
+        // wakes, starts the tick count afresh, which may swallow one column: a fourth sample.
         m_frame->Action(cmd::kEchoConnect)->trigger();
         QVERIFY(!m_app->Doc().Snapshot().sounder.open);
-        for (int i = 0; i < 3; ++i) Sample();
+        for (int i = 0; i < 4; ++i) Sample();
         pane->repaint();
         for (int x = newest - 2; x <= newest; ++x) QVERIFY(noData(x));
         QFile::remove(link);

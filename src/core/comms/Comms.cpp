@@ -154,9 +154,10 @@ bool CComms::ReadMore() {
     return got > 0;
 }
 
-std::string CComms::ReadLine() {
-    if (!IsOpen()) return {};
-    if (m_buffer.size() < kLineStartBytes && BytesQueued() < kLineStartBytes) return {};
+const std::string& CComms::ReadLine() {
+    m_line.clear();
+    if (!IsOpen()) return m_line;
+    if (m_buffer.size() < kLineStartBytes && BytesQueued() < kLineStartBytes) return m_line;
 
     std::size_t end = 0;
     while ((end = m_buffer.find('\n')) == std::string::npos) {
@@ -168,13 +169,13 @@ std::string CComms::ReadLine() {
             if (!m_overlong) ++m_overlongLines;
             m_buffer.clear();
             m_overlong = true;
-            return {};
+            return m_line;
         }
         if (ReadToLineEnd(-1) <= 0) {
             // A sentence cut short would parse to a wrong depth or fix: drop it whole.
             m_lastLineTick.store(m_clock.TickCount());
             EmptyBuffer();
-            return {};
+            return m_line;
         }
     }
     m_lastLineTick.store(m_clock.TickCount());
@@ -182,11 +183,11 @@ std::string CComms::ReadLine() {
     const bool tooLong = end + 1 > kLineBufferSize;
     if (tooLong && !m_overlong) ++m_overlongLines;
     const bool keep = !m_overlong && !tooLong;
-    std::string line = keep ? m_buffer.substr(0, end) : std::string();
+    if (keep) m_line.assign(m_buffer, 0, end);
     m_buffer.erase(0, end + 1);
     m_overlong = false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+    if (!m_line.empty() && m_line.back() == '\r') m_line.pop_back();
+    return m_line;
 }
 
 bool CComms::Configure() {

@@ -51,8 +51,9 @@ class CComms {
     long TakeOverlongLines() { return m_overlongLines.exchange(0); }
     // One line without its terminator, or empty: fewer than kLineStartBytes queued, a line cut
     // short by a failed read or by Close, or a line longer than kLineBufferSize (empty as soon
-    // as it reaches that length, and again at its line feed).
-    std::string ReadLine();
+    // as it reaches that length, and again at its line feed). The text stays until the next
+    // call, in room the port keeps, so a line costs no allocation.
+    const std::string& ReadLine();
     // Sleeps until a line can be started: its line feed has come in (with kLineStartBytes
     // queued) or it has reached kLineBufferSize without one; or until the port is closed or
     // timeoutMs passes (-1: no limit). What came is taken into the port's buffer: one wake-up a
@@ -118,6 +119,8 @@ class CComms {
     // Where a read lands before its bytes join the buffer. Kept apart so that a line's read
     // touches only the bytes it brings, not a whole chunk cleared first.
     std::array<char, kReadChunk> m_chunk{};
+    // The line ReadLine gave last; the reader's alone.
+    std::string m_line;
     // The start of the buffer belongs to a line already too long, dropped up to its line feed.
     bool m_overlong = false;
     std::atomic<long> m_overlongLines{0};

@@ -119,8 +119,8 @@ class PosixSerialDevice final : public SerialDevice {
     int PollThenRead(const Use& use, char* into, int size, SteadyClock::time_point wakeAt);
     // ReadToLineEnd's wait for a line, limit already within size.
     int TakeLine(const Use& use, char* into, int size, int limit, int timeoutMs);
-    // When a line with limitLeft bytes still to go could have reached its limit.
-    SteadyClock::time_point LookAtLimit(int limitLeft) const;
+    // When a line with limitLeft bytes still to go at from could have reached its limit.
+    SteadyClock::time_point LookAtLimit(int limitLeft, SteadyClock::time_point from) const;
     // Sleeps on the wake-up pipe alone; true when Close has begun.
     static bool SleepUntilClosed(int wakeFd, int timeoutMs);
     // Opens the tty at path exclusively and applies the settings: the descriptor, or -1 with
@@ -156,8 +156,10 @@ class PosixSerialDevice final : public SerialDevice {
     // False once the tty refused line mode: its reader then wakes for the bytes as they come.
     bool m_lineModeWorks = true;
     long long m_characterNs = 0;
-    // When ReadToLineEnd next looks at the bytes line mode holds back.
+    // When ReadToLineEnd next looks at the bytes line mode holds back; set at the next wait
+    // while m_quietFromNextWait.
     SteadyClock::time_point m_lookAt;
+    bool m_quietFromNextWait = false;
     // Why the last Open failed; the opening thread's alone.
     std::string m_lastError;
     // What the port was opened with, for reopening a lost device; set by Open.
@@ -307,6 +309,7 @@ void PosixSerialDevice::TakeModes(int fd, const PortSettings& settings) {
     if (rate <= 0) rate = BaudRateForIndex(settings.m_baudIndex);
     m_characterNs = CharacterTimeNs(m_byteMode, rate > 0 ? rate : 9600);
     m_lookAt = SteadyClock::now() + kQuietLook;
+    m_quietFromNextWait = false;
 }
 
 bool PosixSerialDevice::SetLineMode(int fd, bool line) {
@@ -461,10 +464,10 @@ int PosixSerialDevice::Read(char* into, int size) {
     }
 }
 
-SteadyClock::time_point PosixSerialDevice::LookAtLimit(int limitLeft) const {
+SteadyClock::time_point PosixSerialDevice::LookAtLimit(int limitLeft,
+                                                       SteadyClock::time_point from) const {
     // One character more, so a line that fills its limit exactly ends before the look.
-    return SteadyClock::now() +
-           std::chrono::nanoseconds((std::max(limitLeft, 0) + 1LL) * m_characterNs);
+    return from + std::chrono::nanoseconds((std::max(limitLeft, 0) + 1LL) * m_characterNs);
 }
 
 int PosixSerialDevice::SleepInRead(int fd, char* into, int size) {
@@ -513,17 +516,19 @@ int PosixSerialDevice::TakeLine(const Use& use, char* into, int size, int limit,
     const int fd = use.Fd();
     const auto giveUpAt = timeoutMs < 0 ? SteadyClock::time_point::max()
                                         : SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
-    const auto quiet = [&] {
-        return std::max(SteadyClock::now() + kQuietLook, LookAtLimit(limit));
+    const auto quiet = [&](SteadyClock::time_point from) {
+        return std::max(from + kQuietLook, LookAtLimit(limit, from));
     };
     int taken = 0;
     // Takes bytes read; true once the line has ended or reached its limit. Until it ends, the
-    // next look is due when the rest of its limit could have come.
+    // next look is due when the rest of its limit could have come. After a whole line the quiet
+    // look is counted from the next wait, which reads the clock anyway: the line goes on first.
     const auto take = [&](int got) {
         const bool ended =
             std::memchr(into + taken, '\n', static_cast<std::size_t>(got)) != nullptr;
         taken += got;
-        m_lookAt = ended ? quiet() : LookAtLimit(limit - taken);
+        m_quietFromNextWait = ended;
+        if (!ended) m_lookAt = LookAtLimit(limit - taken, SteadyClock::now());
         return ended || taken >= limit;
     };
     while (true) {
@@ -541,8 +546,12 @@ int PosixSerialDevice::TakeLine(const Use& use, char* into, int size, int limit,
 
         const auto now = SteadyClock::now();
         if (now >= giveUpAt) return taken;
+        if (m_quietFromNextWait) {
+            m_lookAt = quiet(now);
+            m_quietFromNextWait = false;
+        }
         const auto wakeAt = holding ? std::min(giveUpAt, m_lookAt) : giveUpAt;
-        const bool sleep = holding && m_readsSleep && wakeAt > now && m_alarm.WakeBy(wakeAt);
+        const bool sleep = holding && m_readsSleep && wakeAt > now && m_alarm.WakeBy(wakeAt, now);
         const int got = sleep ? SleepInRead(fd, into + taken, size - taken)
                               : PollThenRead(use, into + taken, size - taken, wakeAt);
         if (got < 0) return -1;
@@ -559,7 +568,7 @@ int PosixSerialDevice::TakeLine(const Use& use, char* into, int size, int limit,
         const int held = ReadNow(fd, into + taken, size - taken);
         if (held < 0) return -1;
         if (held > 0 && take(held)) return taken;
-        if (held == 0) m_lookAt = quiet();
+        if (held == 0) m_lookAt = quiet(SteadyClock::now());
     }
 }
 

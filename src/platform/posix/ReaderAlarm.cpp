@@ -85,9 +85,8 @@ bool ReaderAlarm::MakeForThisThread() {
     return true;
 }
 
-bool ReaderAlarm::WakeBy(TimePoint at) {
+bool ReaderAlarm::WakeBy(TimePoint at, TimePoint now) {
     if (!MakeForThisThread()) return false;
-    const TimePoint now = std::chrono::steady_clock::now();
     if (m_set && m_ringsAt > now && m_ringsAt <= at) return true;
     itimerspec ring{};
     // A time already past rings at once.
@@ -124,7 +123,7 @@ bool ReaderAlarm::MakeForThisThread() {
     return false;
 }
 
-bool ReaderAlarm::WakeBy(TimePoint) {
+bool ReaderAlarm::WakeBy(TimePoint, TimePoint) {
     return false;
 }
 

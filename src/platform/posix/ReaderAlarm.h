@@ -33,8 +33,9 @@ class ReaderAlarm {
 
     // Makes sure the calling thread is woken no later than at. The alarm is set again only when
     // it would not ring by then: a reader whose lines keep coming sets it about once a look.
-    // False when no alarm can be had; the reader then waits in poll.
-    bool WakeBy(TimePoint at);
+    // False when no alarm can be had; the reader then waits in poll. now is the time the reader
+    // just read.
+    bool WakeBy(TimePoint at, TimePoint now);
     // Stops the alarm, so it rings on no other wait.
     void Silence();
     // Gives up the alarm; the next WakeBy makes one again. Never while its reader waits.

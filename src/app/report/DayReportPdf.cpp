@@ -21,8 +21,8 @@
 #include "display/DepthColours.h"
 #include "display/DepthKey.h"
 #include "export/ExportFile.h"
-#include "export/RecordTime.h"
 #include "parse/WholeNumber.h"
+#include "system/Calendar.h"
 
 namespace pelm {
 

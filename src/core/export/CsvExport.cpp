@@ -1,7 +1,7 @@
 #include "export/ExportFile.h"
-#include "export/RecordTime.h"
 #include "export/SurveyWriter.h"
 #include "parse/NumberText.h"
+#include "system/Calendar.h"
 
 namespace pelm {
 

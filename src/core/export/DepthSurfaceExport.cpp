@@ -21,10 +21,10 @@
 
 #include "export/ExportFile.h"
 #include "export/GdalFiles.h"
-#include "export/RecordTime.h"
 #include "export/SurveyExport.h"
 #include "export/SurveyWriter.h"
 #include "parse/NumberText.h"
+#include "system/Calendar.h"
 #include "system/UserInterface.h"
 
 namespace pelm {

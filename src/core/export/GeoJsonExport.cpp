@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "export/ExportFile.h"
-#include "export/RecordTime.h"
 #include "export/SurveyWriter.h"
 #include "parse/NumberText.h"
+#include "system/Calendar.h"
 
 namespace pelm {
 

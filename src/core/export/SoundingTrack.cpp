@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "document/LogFile.h"
-#include "export/RecordTime.h"
+#include "system/Calendar.h"
 
 namespace pelm {
 

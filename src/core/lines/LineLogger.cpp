@@ -241,18 +241,8 @@ LineStatus LineLogger::Status() const {
 }
 
 std::string IsoTimeText(std::int64_t ms) {
-    const std::int64_t days = (ms >= 0 ? ms : ms - 86399999) / 86400000;
-    std::int64_t rest = ms - days * 86400000;
-    const CivilDate date = CivilFromDays(days);
-    const int hour = static_cast<int>(rest / 3600000);
-    rest %= 3600000;
-    const int minute = static_cast<int>(rest / 60000);
-    rest %= 60000;
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02d:%02d:%02d.%03dZ",
-                  static_cast<long long>(date.year), date.month, date.day, hour, minute,
-                  static_cast<int>(rest / 1000), static_cast<int>(rest % 1000));
-    return buffer;
+    char text[kIsoTimeSize];
+    return std::string(text, PutIsoTime(text, ms));
 }
 
 std::string FormatRunList(const std::vector<LineRun>& runs) {

@@ -8,14 +8,14 @@
 // reference of its own whose tty is in canonical mode (the system wakes it once a line, at its
 // line feed), their lines taking turns, so both meet the machine's load alike. The readers: a
 // control (see kReaders), the plain poll-read reference, the logger sending datagrams only (as
-// the references do), and the logger logging to a file as on the boat. At the end, a table gives
-// each reader's figures as ratios to its canonical reference's; "(busiest)" compares the CPU
-// time of the process's busiest thread alone, in the logger its reader, without the frame's
-// heartbeat; "(median)" the median of the CPU time each line took, which the host's rare
-// millisecond spikes leave alone. Where the processes land on a virtual machine's processors
-// moves a run's CPU ratios by as much as a third; run under "taskset -c 1" to put them all on one,
-// and take the latencies from a run without it. PELMLOG_BENCH_HEADLESS names another
-// pelmlog-headless to measure (an older build, say); datagrams go to 127.0.0.1 only.
+// the references do), and the logger logging to a file as on the boat. Each reader is measured
+// in rounds, each a fresh pair of processes: where a virtual machine puts a pair moves that
+// round's ratios by as much as a third. At the end, a table gives each round's figures as ratios
+// to its canonical reference's, then the median round's: "(steady)" is the CPU time per line
+// without the lines on which the host charged either process a spike; "(busiest)" compares the
+// CPU time of the process's busiest thread alone, in the logger its reader, without the frame's
+// heartbeat; "(median)" the median of the CPU time each line took. PELMLOG_BENCH_HEADLESS names
+// another pelmlog-headless to measure (an older build, say); datagrams go to 127.0.0.1 only.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -311,8 +311,10 @@ struct Counts {
 // cpuMedian: the median of the CPU time over each line, for paced runs. On a virtual machine a
 // few lines of either process are charged milliseconds the host took (the same spikes in both);
 // the median is the figure those leave alone.
+// cpuSteady: the mean CPU time of the lines on which the host charged neither process a spike.
 struct Figures {
-    double p50 = 0, p99 = 0, cpu = 0, threadCpu = 0, reads = 0, switches = 0, cpuMedian = 0;
+    double p50 = 0, p99 = 0, cpu = 0, threadCpu = 0, reads = 0, switches = 0, cpuMedian = 0,
+           cpuSteady = 0;
 };
 
 // Figures of each paced run by its name, for the table of ratios at the end.
@@ -437,11 +439,38 @@ bool PaceLine(Paced& to, Clock::time_point lineStart, std::chrono::nanoseconds b
     return true;
 }
 
-// The reader under test beside a canonical reference of its own, both running the whole time:
-// their lines take turns, half a period apart, so both meet the machine's load alike and the
-// ratios compare like with like.
+// Lines on which the host charged either process a spike (many times what a line takes): left
+// out of both processes' steady CPU figure, so a spike that hits one of them moves no ratio.
+constexpr double kHostSpikeTimes = 8.0;
+
+std::vector<bool> HostSpikes(const Paced& canonical, const Paced& tested) {
+    std::vector<double> sorted = canonical.lineCpuUs;
+    std::sort(sorted.begin(), sorted.end());
+    const double limit = kHostSpikeTimes * Percentile(sorted, 0.50);
+    std::vector<bool> spikes(tested.lineCpuUs.size());
+    for (std::size_t i = 0; i < spikes.size(); ++i) {
+        spikes[i] = canonical.lineCpuUs[i] > limit || tested.lineCpuUs[i] > limit;
+    }
+    return spikes;
+}
+
+// The mean CPU time of the lines without a host spike.
+double SteadyCpu(const std::vector<double>& lineCpuUs, const std::vector<bool>& spikes) {
+    double total = 0;
+    int lines = 0;
+    for (std::size_t i = 0; i < lineCpuUs.size(); ++i) {
+        if (spikes[i]) continue;
+        total += lineCpuUs[i];
+        ++lines;
+    }
+    return lines > 0 ? total / lines : 0.0;
+}
+
+// One round: the reader under test beside a canonical reference of its own, both fresh
+// processes running the whole time. Their lines take turns, half a period apart, so both meet
+// the machine's load alike; which goes first changes from round to round.
 void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPerSecond,
-                  const std::string& name) {
+                  bool testedFirst, const std::string& name) {
     // The default slack of 50 us would blur a byte time of 87 us.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     Paced canonical(Reader::Canonical, baud);
@@ -464,32 +493,35 @@ void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPer
     tested.before = Counts::Of(tested.subject.Pid());
     canonical.cpuNs = canonical.before.cpuNs;
     tested.cpuNs = tested.before.cpuNs;
+    Paced& first = testedFirst ? tested : canonical;
+    Paced& second = testedFirst ? canonical : tested;
     // Bytes written more than half a byte time late: the pacing's own quality under load.
     long late = 0;
     auto lineStart = Clock::now() + period;
     for (auto _ : state) {
-        if (!PaceLine(canonical, lineStart, byteTime, late) ||
-            !PaceLine(tested, lineStart + period / 2, byteTime, late)) {
+        if (!PaceLine(first, lineStart, byteTime, late) ||
+            !PaceLine(second, lineStart + period / 2, byteTime, late)) {
             state.SkipWithError("a datagram was lost");
             break;
         }
         state.SetIterationTime(tested.latencies.back() / 1e6);
         lineStart += period;
     }
-    const Figures t = FiguresOf(tested.latencies, tested.before, Counts::Of(tested.subject.Pid()),
-                                tested.lineCpuUs);
-    const Figures c = FiguresOf(canonical.latencies, canonical.before,
-                                Counts::Of(canonical.subject.Pid()), canonical.lineCpuUs);
-    if (tested.latencies.empty()) return;
+    if (tested.latencies.size() != canonical.latencies.size() || tested.latencies.empty()) return;
+    Figures t = FiguresOf(tested.latencies, tested.before, Counts::Of(tested.subject.Pid()),
+                          tested.lineCpuUs);
+    Figures c = FiguresOf(canonical.latencies, canonical.before,
+                          Counts::Of(canonical.subject.Pid()), canonical.lineCpuUs);
+    const std::vector<bool> spikes = HostSpikes(canonical, tested);
+    t.cpuSteady = SteadyCpu(tested.lineCpuUs, spikes);
+    c.cpuSteady = SteadyCpu(canonical.lineCpuUs, spikes);
     Report(state, t);
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     state.counters["ref_p50_us"] = c.p50;
     state.counters["ref_cpu_us_per_line"] = c.cpu;
-    state.counters["p50_ratio"] = ratio(t.p50, c.p50);
-    state.counters["cpu_ratio"] = ratio(t.cpu, c.cpu);
-    state.counters["line_cpu_median_us"] = t.cpuMedian;
-    state.counters["ref_line_cpu_median_us"] = c.cpuMedian;
-    state.counters["line_cpu_median_ratio"] = ratio(t.cpuMedian, c.cpuMedian);
+    state.counters["steady_cpu_us_per_line"] = t.cpuSteady;
+    state.counters["ref_steady_cpu_us_per_line"] = c.cpuSteady;
+    state.counters["host_spike_lines"] =
+        static_cast<double>(std::count(spikes.begin(), spikes.end(), true));
     state.counters["late_bytes_pct"] =
         100.0 * static_cast<double>(late) /
         static_cast<double>(2 * std::char_traits<char>::length(kLine) * tested.latencies.size());
@@ -510,10 +542,14 @@ struct Pace {
     const char* name;
     int baud;
     int linesPerSecond;
-    int lines;
+    int linesPerRound;
 };
-// Half a minute of lines at the slow rate, twenty seconds at the fast one, for each reader.
-constexpr Pace kPaces[] = {{"9600", 9600, 10, 300}, {"115200", 115200, 50, 1000}};
+// Forty seconds of lines at the slow rate, twenty-five at the fast one, for each reader, in
+// rounds of fresh processes: where the host puts a pair of processes moves a round's ratios by
+// as much as a third (the control shows how far), and the median round is the figure that
+// leaves such a placement alone.
+constexpr Pace kPaces[] = {{"9600", 9600, 10, 80}, {"115200", 115200, 50, 250}};
+constexpr int kRounds = 5;
 
 struct ReaderName {
     Reader reader;
@@ -528,42 +564,77 @@ constexpr ReaderName kReaders[] = {
     {Reader::HeadlessLogging, "HeadlessLoggerLogging"},
 };
 
+std::string RoundName(const Pace& pace, const ReaderName& reader, int round) {
+    return std::string("Paced") + pace.name + "/" + reader.name + "/round" + std::to_string(round);
+}
+
 void RegisterPaced() {
     for (const Pace& pace : kPaces) {
         for (const ReaderName& r : kReaders) {
-            const std::string name = std::string("Paced") + pace.name + "/" + r.name;
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [pace, r, name](benchmark::State& state) {
-                                             MeasurePaced(state, r.reader, pace.baud,
-                                                          pace.linesPerSecond, name);
-                                         })
-                ->Iterations(pace.lines)
-                ->UseManualTime()
-                ->Unit(benchmark::kMicrosecond);
+            for (int round = 1; round <= kRounds; ++round) {
+                const std::string name = RoundName(pace, r, round);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [pace, r, round, name](benchmark::State& state) {
+                                                 MeasurePaced(state, r.reader, pace.baud,
+                                                              pace.linesPerSecond, round % 2 == 0,
+                                                              name);
+                                             })
+                    ->Iterations(pace.linesPerRound)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
     }
 }
 
-// Each reader's figures over those of the canonical reference that ran beside it.
+// A reader's figures over those of the canonical reference that ran beside it, in one round.
+std::vector<double> Ratios(const Figures& t, const Figures& c) {
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    return {ratio(t.p50, c.p50),
+            ratio(t.p99, c.p99),
+            ratio(t.cpu, c.cpu),
+            ratio(t.cpuSteady, c.cpuSteady),
+            ratio(t.threadCpu, c.threadCpu),
+            ratio(t.cpuMedian, c.cpuMedian),
+            ratio(t.reads, c.reads),
+            ratio(t.switches, c.switches),
+            t.reads,
+            t.switches};
+}
+
+void PrintRow(const char* pace, const std::string& reader, const std::vector<double>& values) {
+    std::printf("%-7s %-29s", pace, reader.c_str());
+    for (const double v : values) std::printf(" %9.2f", v);
+    std::printf("\n");
+}
+
+// Each round's ratios, then the median round's, column by column.
 void PrintRatios() {
     std::printf("\nover the canonical reference that ran beside it; then its own counts:\n");
-    std::printf("%-7s %-22s %6s %6s %9s %11s %11s %11s %10s %11s %10s\n", "pace", "reader", "p50",
-                "p99", "cpu/line", "(busiest)", "(median)", "reads/line", "vcsw/line", "reads/line",
-                "vcsw/line");
+    std::printf("%-7s %-29s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s\n", "pace", "reader", "p50",
+                "p99", "cpu/line", "(steady)", "(busiest)", "(median)", "reads", "vcsw", "reads/ln",
+                "vcsw/ln");
     for (const Pace& pace : kPaces) {
         for (const ReaderName& r : kReaders) {
-            const std::string name = std::string("Paced") + pace.name + "/" + r.name;
-            const auto tested = Results().find(name);
-            const auto canonical = Results().find(name + "/canonical");
-            if (tested == Results().end() || canonical == Results().end()) continue;
-            const Figures& t = tested->second;
-            const Figures& c = canonical->second;
-            const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-            std::printf("%-7s %-22s %6.2f %6.2f %9.2f %11.2f %11.2f %11.2f %10.2f %11.2f %10.2f\n",
-                        pace.name, r.name, ratio(t.p50, c.p50), ratio(t.p99, c.p99),
-                        ratio(t.cpu, c.cpu), ratio(t.threadCpu, c.threadCpu),
-                        ratio(t.cpuMedian, c.cpuMedian), ratio(t.reads, c.reads),
-                        ratio(t.switches, c.switches), t.reads, t.switches);
+            std::vector<std::vector<double>> rounds;
+            for (int round = 1; round <= kRounds; ++round) {
+                const std::string name = RoundName(pace, r, round);
+                const auto tested = Results().find(name);
+                const auto canonical = Results().find(name + "/canonical");
+                if (tested == Results().end() || canonical == Results().end()) continue;
+                rounds.push_back(Ratios(tested->second, canonical->second));
+                PrintRow(pace.name, std::string(r.name) + "/round" + std::to_string(round),
+                         rounds.back());
+            }
+            if (rounds.empty()) continue;
+            std::vector<double> medians;
+            for (std::size_t column = 0; column < rounds.front().size(); ++column) {
+                std::vector<double> values;
+                for (const auto& round : rounds) values.push_back(round[column]);
+                std::sort(values.begin(), values.end());
+                medians.push_back(values[values.size() / 2]);
+            }
+            PrintRow(pace.name, std::string(r.name) + " (median round)", medians);
         }
     }
 }

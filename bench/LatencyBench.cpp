@@ -443,10 +443,9 @@ bool PaceLine(Paced& to, Clock::time_point lineStart, std::chrono::nanoseconds b
 // out of both processes' steady CPU figure, so a spike that hits one of them moves no ratio.
 constexpr double kHostSpikeTimes = 8.0;
 
-std::vector<bool> HostSpikes(const Paced& canonical, const Paced& tested) {
-    std::vector<double> sorted = canonical.lineCpuUs;
-    std::sort(sorted.begin(), sorted.end());
-    const double limit = kHostSpikeTimes * Percentile(sorted, 0.50);
+// canonicalMedian: the median CPU time of the reference's lines.
+std::vector<bool> HostSpikes(const Paced& canonical, const Paced& tested, double canonicalMedian) {
+    const double limit = kHostSpikeTimes * canonicalMedian;
     std::vector<bool> spikes(tested.lineCpuUs.size());
     for (std::size_t i = 0; i < spikes.size(); ++i) {
         spikes[i] = canonical.lineCpuUs[i] > limit || tested.lineCpuUs[i] > limit;
@@ -512,7 +511,7 @@ void MeasurePaced(benchmark::State& state, Reader reader, int baud, int linesPer
                           tested.lineCpuUs);
     Figures c = FiguresOf(canonical.latencies, canonical.before,
                           Counts::Of(canonical.subject.Pid()), canonical.lineCpuUs);
-    const std::vector<bool> spikes = HostSpikes(canonical, tested);
+    const std::vector<bool> spikes = HostSpikes(canonical, tested, c.cpuMedian);
     t.cpuSteady = SteadyCpu(tested.lineCpuUs, spikes);
     c.cpuSteady = SteadyCpu(canonical.lineCpuUs, spikes);
     Report(state, t);
